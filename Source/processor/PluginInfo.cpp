@@ -1,0 +1,13 @@
+#include "processor/PluginInfo.h"
+
+PluginInfo::PluginInfo()
+    : productName ("Torvane"),
+      version ("1.0.0"),
+      vendorFolderName ("KelmorAudio"),
+      initialHeightFraction (0.75f),
+      aspectRatio (1.5f),
+      menuBarHeightFraction (0.09f),
+      minimumWidth (720.0f),
+      maximumWidth (1600.0f)
+{
+}

@@ -1,0 +1,122 @@
+#include "processor/TorvaneAudioProcessor.h"
+
+#include "processor/ParameterLayout.h"
+
+TorvaneAudioProcessor::TorvaneAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    for (auto* id : ParameterIds::all)
+        if (parameters.getParameter (id) != nullptr)
+            parameters.addParameterListener (id, this);
+}
+
+TorvaneAudioProcessor::~TorvaneAudioProcessor()
+{
+    for (auto* id : ParameterIds::all)
+        parameters.removeParameterListener (id, this);
+}
+
+const juce::String TorvaneAudioProcessor::getName() const
+{
+    return "Torvane";
+}
+
+void TorvaneAudioProcessor::prepareToPlay (double, int)
+{
+}
+
+void TorvaneAudioProcessor::releaseResources()
+{
+}
+
+void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+}
+
+bool TorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+double TorvaneAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.05;
+}
+
+bool TorvaneAudioProcessor::acceptsMidi() const   { return false; }
+bool TorvaneAudioProcessor::producesMidi() const  { return false; }
+bool TorvaneAudioProcessor::isMidiEffect() const  { return false; }
+
+juce::AudioProcessorEditor* TorvaneAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TorvaneAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+// Presets are not host programs: the host sees one program. It carries a name
+// because VST3 validators reject a program list entry without one.
+int TorvaneAudioProcessor::getNumPrograms()                             { return 1; }
+int TorvaneAudioProcessor::getCurrentProgram()                          { return 0; }
+void TorvaneAudioProcessor::setCurrentProgram (int)                     {}
+const juce::String TorvaneAudioProcessor::getProgramName (int)          { return "Default"; }
+void TorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void TorvaneAudioProcessor::setStateInformation (const void*, int)
+{
+}
+
+float TorvaneAudioProcessor::readPlainValue (const char* parameterId) const
+{
+    if (auto* value = parameters.getRawParameterValue (parameterId))
+        return value->load();
+
+    return 0.0f;
+}
+
+bool TorvaneAudioProcessor::isPowerOn() const
+{
+    return readPlainValue (ParameterIds::power) >= 0.5f;
+}
+
+int TorvaneAudioProcessor::getMode() const
+{
+    return juce::roundToInt (readPlainValue (ParameterIds::mode));
+}
+
+int TorvaneAudioProcessor::getOversamplingIndex() const
+{
+    return juce::roundToInt (readPlainValue (ParameterIds::oversampling));
+}
+
+void TorvaneAudioProcessor::setParameterValue (const juce::String& parameterId, float plainValue)
+{
+    if (auto* parameter = parameters.getParameter (parameterId))
+    {
+        const auto& range = parameter->getNormalisableRange();
+        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
+    }
+}
+
+// Runs on whichever thread changed the parameter, the audio thread included,
+// so it only touches atomics.
+void TorvaneAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    if (! suppressModified.load())
+        currentPresetModified.store (true);
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need, then fetches and unpacks
+# JUCE 8.0.6 (Debian's source package) into a cache outside the clone.
+# Every step is skipped when already done, so a second run takes seconds.
+set -euo pipefail
+
+JUCE_PACKAGE_VERSION="8.0.6+ds-2"
+JUCE_SUITE="trixie"
+CACHE_DIR="${TORVANE_CACHE_DIR:-$HOME/.cache/torvane}"
+JUCE_DIR="$CACHE_DIR/juce-8.0.6"
+
+PACKAGES=(
+    cmake ninja-build ccache g++ pkg-config dpkg-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
+    libpng-dev libjpeg-dev zlib1g-dev
+    libgtest-dev xvfb xauth openbox
+)
+
+current_step="start"
+trap 'echo "setup.sh: step \"$current_step\" failed" >&2' ERR
+
+step() { current_step="$1"; echo "setup.sh: $1" >&2; }
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    step "installing packages: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The archive address comes from this machine's own apt configuration, so the
+# script works behind whatever mirror the machine is set up for.
+debian_archive_uri() {
+    local uri=""
+    if compgen -G "/etc/apt/sources.list.d/*.sources" >/dev/null; then
+        uri=$(awk '
+            /^[[:space:]]*$/ { if (uri != "" && suites ~ /(^| )[a-z]+( |$)/ && uri !~ /security/) { print uri; exit } uri=""; suites=""; next }
+            /^URIs:/   { uri=$2 }
+            /^Suites:/ { $1=""; suites=$0 }
+            END        { if (uri != "" && uri !~ /security/) print uri }
+        ' /etc/apt/sources.list.d/*.sources | head -n 1)
+    fi
+    if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+        uri=$(awk '$1 ~ /^deb(-src)?$/ && $0 !~ /security/ {
+                   for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list)
+    fi
+    [ -n "$uri" ] || { echo "setup.sh: no Debian archive address found in /etc/apt" >&2; return 1; }
+    echo "$uri"
+}
+
+fetch_juce() {
+    [ -f "$JUCE_DIR/CMakeLists.txt" ] && return 0
+
+    step "reading the Debian archive address from /etc/apt"
+    local uri
+    uri=$(debian_archive_uri)
+
+    local work
+    work=$(mktemp -d "$CACHE_DIR/juce-download.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/sourceparts"
+    echo "deb-src $uri $JUCE_SUITE main" > "$work/sources.list"
+
+    local apt_options=(
+        -o "Dir::Etc::sourcelist=$work/sources.list"
+        -o "Dir::Etc::sourceparts=$work/sourceparts"
+        -o "Dir::State::Lists=$work/lists"
+        -o "Dir::Cache=$work/cache"
+        -o "APT::Sandbox::User=root"
+    )
+
+    step "downloading the $JUCE_SUITE source index"
+    apt-get "${apt_options[@]}" update -q
+
+    step "downloading juce=$JUCE_PACKAGE_VERSION"
+    (cd "$work" && apt-get "${apt_options[@]}" source --download-only "juce=$JUCE_PACKAGE_VERSION")
+
+    step "unpacking and verifying juce_$JUCE_PACKAGE_VERSION.dsc"
+    (cd "$work" && dpkg-source -x "juce_${JUCE_PACKAGE_VERSION}.dsc" unpacked >/dev/null)
+
+    step "moving JUCE into $JUCE_DIR"
+    rm -rf "$JUCE_DIR"
+    mv "$work/unpacked" "$JUCE_DIR"
+    rm -rf "$work"
+    trap - EXIT
+}
+
+install_packages
+mkdir -p "$CACHE_DIR"
+fetch_juce
+echo "$JUCE_DIR"
