@@ -2,6 +2,10 @@
 
 TORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Paths inside the clone are hashed relative to it, so separate clones and
+# work trees share ccache hits.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TORVANE_ROOT}"
+
 # Runs the idempotent set-up and configures a Ninja build in the given folder.
 torvane_configure() {
     local build_dir="$1"; shift

@@ -113,6 +113,21 @@ void TorvaneAudioProcessor::setParameterValue (const juce::String& parameterId, 
     }
 }
 
+float TorvaneAudioProcessor::getInputLevel (int channel) const
+{
+    return inputLevel[juce::jlimit (0, 1, channel)].load();
+}
+
+float TorvaneAudioProcessor::getOutputLevel (int channel) const
+{
+    return outputLevel[juce::jlimit (0, 1, channel)].load();
+}
+
+float TorvaneAudioProcessor::getClipAmount() const
+{
+    return clipAmount.load();
+}
+
 // Runs on whichever thread changed the parameter, the audio thread included,
 // so it only touches atomics.
 void TorvaneAudioProcessor::parameterChanged (const juce::String&, float)

@@ -42,12 +42,21 @@ public:
     int getOversamplingIndex() const;
     void setParameterValue (const juce::String& parameterId, float plainValue);
 
+    // Display levels 0..1 for the editor's meters; channel indices are clamped to 0..1.
+    float getInputLevel (int channel) const;
+    float getOutputLevel (int channel) const;
+    float getClipAmount() const;
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     float readPlainValue (const char* parameterId) const;
+
+    std::atomic<float> inputLevel[2] { 0.0f, 0.0f };
+    std::atomic<float> outputLevel[2] { 0.0f, 0.0f };
+    std::atomic<float> clipAmount { 0.0f };
 
     juce::CriticalSection presetLock;
     juce::String currentPresetName { "Presets" };
