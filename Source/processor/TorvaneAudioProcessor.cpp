@@ -24,18 +24,6 @@ const juce::String TorvaneAudioProcessor::getName() const
     return "Torvane";
 }
 
-void TorvaneAudioProcessor::prepareToPlay (double, int)
-{
-}
-
-void TorvaneAudioProcessor::releaseResources()
-{
-}
-
-void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
-{
-}
-
 bool TorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
@@ -111,21 +99,6 @@ void TorvaneAudioProcessor::setParameterValue (const juce::String& parameterId, 
         const auto& range = parameter->getNormalisableRange();
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
     }
-}
-
-float TorvaneAudioProcessor::getInputLevel (int channel) const
-{
-    return inputLevel[juce::jlimit (0, 1, channel)].load();
-}
-
-float TorvaneAudioProcessor::getOutputLevel (int channel) const
-{
-    return outputLevel[juce::jlimit (0, 1, channel)].load();
-}
-
-float TorvaneAudioProcessor::getClipAmount() const
-{
-    return clipAmount.load();
 }
 
 // Runs on whichever thread changed the parameter, the audio thread included,

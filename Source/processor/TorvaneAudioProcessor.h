@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ClippingChain.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -53,6 +55,12 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     float readPlainValue (const char* parameterId) const;
+
+    ClippingChain::Controls readControls() const;
+    void processSlice (juce::dsp::AudioBlock<float> slice);
+    void publishMeters (const ClippingChain::Measurements& measurements, int numSamples);
+
+    ClippingChain clippingChain;
 
     std::atomic<float> inputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> outputLevel[2] { 0.0f, 0.0f };

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// The audio path: input gain, subsonic high-pass, edge and low-protect bands,
+// the clip curve (at the host rate or oversampled 2x/4x/8x with the dry and
+// low paths delayed to match), output gain into the ceiling, mix, master and
+// the power crossfade. Everything it touches while processing is allocated in
+// prepare(), so process() never allocates, locks or does I/O.
+class ClippingChain
+{
+public:
+    // Plain parameter values, read once per block by the processor.
+    struct Controls
+    {
+        float inputDb = 0.0f;
+        float shape = 0.0f;
+        float outputDb = 0.0f;
+        float masterDb = 0.0f;
+        float mix = 0.0f;
+        float edge = 0.0f;
+        float lowProtect = 0.0f;
+        float ceilingDb = 0.0f;
+        bool powerOn = false;
+        int mode = 0;
+        int oversamplingIndex = 0;
+    };
+
+    // What one block measured, for the meters: peak magnitudes per channel and
+    // the total the ceiling clamp removed.
+    struct Measurements
+    {
+        std::array<float, 2> inputPeak { 0.0f, 0.0f };
+        std::array<float, 2> outputPeak { 0.0f, 0.0f };
+        float clipSum = 0.0f;
+    };
+
+    static constexpr int maxChannels = 2;
+    static constexpr int numOversamplingChoices = 4;
+
+    ClippingChain();
+
+    void prepare (double sampleRate, int maximumBlockSize, int numInputChannels, const Controls& current);
+
+    // Processes one block in place; the block must not be longer than the
+    // prepared maximum. Returns the block's measurements.
+    Measurements process (juce::dsp::AudioBlock<float> block, const Controls& controls);
+
+    int getMaximumBlockSize() const noexcept       { return preparedMaximumBlockSize; }
+    int getCurrentLatency() const noexcept         { return currentLatency; }
+    int getDelayLength() const noexcept            { return delayLength; }
+    const juce::dsp::Oversampling<float>* getOversampler (int index) const;
+
+private:
+    struct SmoothedSample
+    {
+        float inputGain, shape, outputGain, masterGain, mix, edge, lowProtect, ceiling, power;
+    };
+
+    struct ClipStageInput
+    {
+        float d, r;
+    };
+
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    void prepareOversampling (int maximumBlockSize);
+    void designFilters();
+    void rearmSmoothers (const Controls& current);
+    void setSmootherTargets (const Controls& controls);
+    SmoothedSample nextSmoothedSample();
+
+    int chooseOversampling (int oversamplingIndex) const;
+    void settleLatency (int oversamplingChoice);
+
+    void processAtHostRate (juce::dsp::AudioBlock<float>& block, int mode, Measurements& m);
+    void processOversampled (juce::dsp::AudioBlock<float>& block, int mode, int choice, Measurements& m);
+    void fillClipStage (juce::dsp::AudioBlock<float>& block, Measurements& m);
+    void clipOversampled (int numChannels, int numSamples, int mode, int choice);
+    void finishOversampled (juce::dsp::AudioBlock<float>& block, Measurements& m);
+
+    ClipStageInput clipStageInput (int channel, float x, const SmoothedSample& v);
+    static float finishSample (float y, float r, float x, const SmoothedSample& v, float& clipSum) noexcept;
+
+    std::array<juce::dsp::IIR::Filter<float>, maxChannels> lowProtectFilters, edgeFilters, dcFilters;
+
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplingChoices> oversamplers;
+
+    juce::AudioBuffer<float> clipStageBuffer, alignedDryBuffer, alignedLowBuffer;
+    juce::AudioBuffer<float> dryDelayLine, lowDelayLine;
+
+    double preparedSampleRate = 44100.0;
+    int preparedChannels = 2;
+    int preparedMaximumBlockSize = 0;
+    int delayLength = 0;
+    int delayWritePosition = 0;
+    int currentLatency = 0;
+
+    Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother,
+             edgeSmoother, lowProtectSmoother, ceilingSmoother, powerSmoother;
+
+    // The oversampled path keeps each host sample's smoothed values for its
+    // later passes; sized for the prepared maximum block.
+    std::vector<SmoothedSample> blockValues;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClippingChain)
+};

@@ -1,0 +1,112 @@
+#include "processor/TorvaneAudioProcessor.h"
+
+#include "dsp/MeterScale.h"
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+    // Per-block fall of the display levels: fast enough to follow transients,
+    // slow enough to read.
+    constexpr float levelDecay = 0.87f;
+    constexpr float clipDecay = 0.86f;
+
+    // The clip meter reads full scale when the ceiling removes on average a
+    // sixth of full scale per sample and channel.
+    constexpr float clipMeterScale = 6.0f;
+}
+
+void TorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    clippingChain.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels(), readControls());
+    setLatencySamples (0);
+}
+
+void TorvaneAudioProcessor::releaseResources()
+{
+}
+
+void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto channel = numInputs; channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    // Hosts sometimes exceed the block size they announced. Such a block runs
+    // as consecutive blocks of the prepared size, which sounds exactly the same
+    // and keeps every work buffer in bounds.
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(),
+                                        (size_t) juce::jmin (numInputs, buffer.getNumChannels()),
+                                        (size_t) numSamples);
+    const auto sliceLength = clippingChain.getMaximumBlockSize();
+    int start = 0;
+
+    do
+    {
+        const auto length = juce::jmin (sliceLength, numSamples - start);
+        processSlice (block.getSubBlock ((size_t) start, (size_t) length));
+        start += length;
+    }
+    while (start < numSamples);
+}
+
+void TorvaneAudioProcessor::processSlice (juce::dsp::AudioBlock<float> slice)
+{
+    const auto measurements = clippingChain.process (slice, readControls());
+
+    if (clippingChain.getCurrentLatency() != getLatencySamples())
+        setLatencySamples (clippingChain.getCurrentLatency());
+
+    publishMeters (measurements, (int) slice.getNumSamples());
+}
+
+ClippingChain::Controls TorvaneAudioProcessor::readControls() const
+{
+    ClippingChain::Controls controls;
+    controls.inputDb = readPlainValue (ParameterIds::input);
+    controls.shape = readPlainValue (ParameterIds::shape);
+    controls.outputDb = readPlainValue (ParameterIds::output);
+    controls.masterDb = readPlainValue (ParameterIds::master);
+    controls.mix = readPlainValue (ParameterIds::mix);
+    controls.edge = readPlainValue (ParameterIds::edge);
+    controls.lowProtect = readPlainValue (ParameterIds::lowProtect);
+    controls.ceilingDb = readPlainValue (ParameterIds::ceiling);
+    controls.powerOn = isPowerOn();
+    controls.mode = getMode();
+    controls.oversamplingIndex = getOversamplingIndex();
+    return controls;
+}
+
+// The audio thread is the only writer, so plain loads and stores suffice.
+void TorvaneAudioProcessor::publishMeters (const ClippingChain::Measurements& measurements, int numSamples)
+{
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        inputLevel[channel].store (juce::jmax (inputLevel[channel].load() * levelDecay,
+                                               toMeterLevel (measurements.inputPeak[channel])));
+        outputLevel[channel].store (juce::jmax (outputLevel[channel].load() * levelDecay,
+                                                toMeterLevel (measurements.outputPeak[channel])));
+    }
+
+    const auto sampleCount = juce::jmax (1.0f, (float) (numSamples * juce::jmax (getTotalNumInputChannels(), 1)));
+    const auto clipValue = juce::jlimit (0.0f, 1.0f, measurements.clipSum / sampleCount * clipMeterScale);
+    clipAmount.store (juce::jmax (clipAmount.load() * clipDecay, clipValue));
+}
+
+float TorvaneAudioProcessor::getInputLevel (int channel) const
+{
+    return inputLevel[juce::jlimit (0, 1, channel)].load();
+}
+
+float TorvaneAudioProcessor::getOutputLevel (int channel) const
+{
+    return outputLevel[juce::jlimit (0, 1, channel)].load();
+}
+
+float TorvaneAudioProcessor::getClipAmount() const
+{
+    return clipAmount.load();
+}
