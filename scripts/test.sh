@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Builds and runs every test. --sanitize builds and runs them with
-# AddressSanitizer and UndefinedBehaviorSanitizer in a separate folder.
+# Builds and runs every test: the full suite on the Release build (what ships),
+# then the unit tests again in a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. --quick skips the sanitizer stage.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-build_dir="$TORVANE_ROOT/build"
-cmake_options=()
-if [ "${1:-}" = "--sanitize" ]; then
-    build_dir="$TORVANE_ROOT/build-sanitize"
-    cmake_options+=(-DTORVANE_SANITIZERS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-fi
-
-torvane_configure "$build_dir" "${cmake_options[@]}"
-cmake --build "$build_dir"
+run_sanitizer_stage=1
+[ "${1:-}" = "--quick" ] && run_sanitizer_stage=0
 
 # Tests never touch the real user folders.
 test_home="$(mktemp -d)"
 trap 'rm -rf "$test_home"' EXIT
 
-cd "$build_dir"
-HOME="$test_home" torvane_with_display ctest --output-on-failure --timeout 600
+echo "== Release build: all tests"
+build_dir="$TORVANE_ROOT/build"
+torvane_configure "$build_dir"
+cmake --build "$build_dir"
+(cd "$build_dir" && HOME="$test_home" torvane_with_display ctest --output-on-failure --timeout 600)
+
+if [ "$run_sanitizer_stage" -eq 1 ]; then
+    echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
+    sanitize_dir="$TORVANE_ROOT/build-sanitize"
+    torvane_configure "$sanitize_dir" -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZERS=ON
+    cmake --build "$sanitize_dir" --target TorvaneTests
+    log="$sanitize_dir/unit-tests.log"
+    HOME="$test_home" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        torvane_with_display "$sanitize_dir/tests/TorvaneTests" 2>&1 | tee "$log"
+    # A JUCE assertion only logs; in the debug stage it counts as a failure.
+    if grep -q "JUCE Assertion failure" "$log"; then
+        echo "test.sh: JUCE assertions fired in the debug build (see $log)" >&2
+        exit 1
+    fi
+fi

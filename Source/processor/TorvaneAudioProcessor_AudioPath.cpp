@@ -42,15 +42,15 @@ void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                                         (size_t) juce::jmin (numInputs, buffer.getNumChannels()),
                                         (size_t) numSamples);
     const auto sliceLength = clippingChain.getMaximumBlockSize();
-    int start = 0;
 
-    do
+    if (numSamples <= sliceLength)
     {
-        const auto length = juce::jmin (sliceLength, numSamples - start);
-        processSlice (block.getSubBlock ((size_t) start, (size_t) length));
-        start += length;
+        processSlice (block);
+        return;
     }
-    while (start < numSamples);
+
+    for (int start = 0; start < numSamples; start += sliceLength)
+        processSlice (block.getSubBlock ((size_t) start, (size_t) juce::jmin (sliceLength, numSamples - start)));
 }
 
 void TorvaneAudioProcessor::processSlice (juce::dsp::AudioBlock<float> slice)

@@ -85,12 +85,12 @@ TEST (Oversampling, ZeroLengthBlocksProduceNothingAndLetMetersFall)
     for (int choice = 0; choice < 4; ++choice)
     {
         auto processor = makeProcessor ({ { "oversampling", (float) choice } }, 48000.0, 64);
-        process (*processor, constant (2, 64, 1.0f), 64);
+        auto signal = constant (2, 64, 1.0f);
+        process (*processor, signal, 64);
         const auto level = processor->getInputLevel (0);
         ASSERT_GT (level, 0.9f);
 
-        Signal empty (2);
-        processBlock (*processor, empty, 0, 0);
+        processBlock (*processor, signal, 0, 0);
         EXPECT_FLOAT_EQ (processor->getInputLevel (0), level * 0.87f) << "choice " << choice;
         EXPECT_EQ (processor->getLatencySamples(), choice == 0 ? 0 : independentLatency (choice));
     }

@@ -1,0 +1,171 @@
+// Measures the audio path's cost per second of audio at every oversampling
+// choice and mode, against the floor of work the design cannot avoid: the same
+// JUCE oversampler up and down, the curve at the high rate and three biquads
+// per channel at the host rate. Prints figures; asserts nothing.
+
+#include "dsp/ClipCurves.h"
+#include "processor/TorvaneAudioProcessor.h"
+
+#include <ctime>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int numChannels = 2;
+    constexpr double audioSeconds = 20.0;
+    constexpr int repetitions = 3;
+
+    const char* const modeNames[] { "Soft", "Hard", "Punch" };
+    const char* const choiceNames[] { "Off", "2x", "4x", "8x" };
+
+    double threadCpuSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+    }
+
+    // Least CPU time of a few runs, which is the least disturbed by the machine.
+    double fastestRun (const std::function<void()>& run)
+    {
+        double best = 1.0e9;
+
+        for (int r = 0; r < repetitions; ++r)
+        {
+            const auto start = threadCpuSeconds();
+            run();
+            best = std::min (best, threadCpuSeconds() - start);
+        }
+
+        return best;
+    }
+
+    juce::AudioBuffer<float> makeNoise()
+    {
+        juce::AudioBuffer<float> noise (numChannels, (int) (audioSeconds * sampleRate));
+        juce::Random random (42);
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample (c, i, random.nextFloat() * 1.6f - 0.8f);
+
+        return noise;
+    }
+
+    template <typename BlockFn>
+    void forEachBlock (juce::AudioBuffer<float>& audio, BlockFn&& processBlock)
+    {
+        for (int start = 0; start + blockSize <= audio.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), numChannels, start, blockSize);
+            processBlock (block);
+        }
+    }
+
+    double measureProcessor (const juce::AudioBuffer<float>& noise, int choice, int mode)
+    {
+        TorvaneAudioProcessor processor;
+        processor.setParameterValue ("oversampling", (float) choice);
+        processor.setParameterValue ("mode", (float) mode);
+        processor.setParameterValue ("input", 6.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> audio;
+        juce::MidiBuffer midi;
+
+        return fastestRun ([&]
+        {
+            audio.makeCopyOf (noise, true);
+            forEachBlock (audio, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); });
+        });
+    }
+
+    struct Floor
+    {
+        Floor (int choice)
+        {
+            using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                filters[(size_t) c][0].coefficients = Coefficients::makeHighPass (sampleRate, 18.0f);
+                filters[(size_t) c][1].coefficients = Coefficients::makeLowPass (sampleRate, 150.0f);
+                filters[(size_t) c][2].coefficients = Coefficients::makeHighPass (sampleRate, 2200.0f);
+            }
+
+            if (choice > 0)
+            {
+                oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+                    (size_t) numChannels, (size_t) choice,
+                    juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+                oversampler->initProcessing (blockSize);
+            }
+        }
+
+        void process (juce::AudioBuffer<float>& block, int mode)
+        {
+            juce::dsp::AudioBlock<float> audio (block);
+
+            for (size_t c = 0; c < audio.getNumChannels(); ++c)
+            {
+                auto* data = audio.getChannelPointer (c);
+                for (size_t i = 0; i < audio.getNumSamples(); ++i)
+                    data[i] = filters[c][0].processSample (data[i]) + filters[c][1].processSample (data[i])
+                              + filters[c][2].processSample (data[i]);
+            }
+
+            auto high = oversampler != nullptr ? oversampler->processSamplesUp (audio) : audio;
+
+            for (size_t c = 0; c < high.getNumChannels(); ++c)
+            {
+                auto* data = high.getChannelPointer (c);
+                for (size_t i = 0; i < high.getNumSamples(); ++i)
+                    data[i] = applyClipCurve (data[i], 3.8f, mode);
+            }
+
+            if (oversampler != nullptr)
+                oversampler->processSamplesDown (audio);
+        }
+
+        std::array<std::array<juce::dsp::IIR::Filter<float>, 3>, numChannels> filters;
+        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    };
+
+    double measureFloor (const juce::AudioBuffer<float>& noise, int choice, int mode)
+    {
+        Floor floor (choice);
+        juce::AudioBuffer<float> audio;
+
+        return fastestRun ([&]
+        {
+            audio.makeCopyOf (noise, true);
+            forEachBlock (audio, [&] (juce::AudioBuffer<float>& block) { floor.process (block, mode); });
+        });
+    }
+}
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::ScopedNoDenormals noDenormals;
+    const auto noise = makeNoise();
+
+    std::printf ("Torvane audio path: %.0f s of stereo noise at %.0f Hz in %d-sample blocks, best of %d runs\n\n",
+                 audioSeconds, sampleRate, blockSize, repetitions);
+    std::printf ("%-6s %-6s %14s %12s %14s %10s\n", "OS", "mode", "CPU s/audio s", "x real time", "floor x RT", "vs floor");
+
+    for (int choice = 0; choice < 4; ++choice)
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            const auto processorSeconds = measureProcessor (noise, choice, mode);
+            const auto floorSeconds = measureFloor (noise, choice, mode);
+            std::printf ("%-6s %-6s %14.5f %12.1f %14.1f %10.3f\n", choiceNames[choice], modeNames[mode],
+                         processorSeconds / audioSeconds, audioSeconds / processorSeconds,
+                         audioSeconds / floorSeconds, processorSeconds / floorSeconds);
+        }
+
+    return 0;
+}
