@@ -24,33 +24,69 @@ namespace ClipCurveDetail
     }
 }
 
+// Each curve is a small object made from a shape value, so a caller that holds
+// the shape for several samples (the oversampled stage holds it for a whole
+// host sample) works out the shape-dependent terms once. The arithmetic is the
+// same either way, so results are identical.
+
 // Normalised tanh: passes through (1, 1) for every shape; higher shape, harder knee.
-inline float softClip (float x, float s) noexcept
+struct SoftCurve
 {
-    using namespace ClipCurveDetail;
-    const float k = s * 0.75f + 1.0f;
-    return std::tanh (k * x) / maxOf (std::tanh (k), divisorFloor);
-}
+    explicit SoftCurve (float s) noexcept
+        : k (s * 0.75f + 1.0f),
+          divisor (ClipCurveDetail::maxOf (std::tanh (k), ClipCurveDetail::divisorFloor))
+    {
+    }
+
+    float operator() (float x) const noexcept
+    {
+        return std::tanh (k * x) / divisor;
+    }
+
+    float k, divisor;
+};
 
 // Hard clamp normalised so that the plateau is always exactly +-1; shape lowers the threshold.
-inline float hardClip (float x, float s) noexcept
+struct HardCurve
 {
-    using namespace ClipCurveDetail;
-    const float t = clampTo ((s - 1.0f) * 0.125f, 0.0f, 1.0f);
-    const float threshold = 0.95f - t * 0.53f;
-    return clampTo (x, -threshold, threshold) / maxOf (threshold, divisorFloor);
-}
+    explicit HardCurve (float s) noexcept
+        : threshold (0.95f - ClipCurveDetail::clampTo ((s - 1.0f) * 0.125f, 0.0f, 1.0f) * 0.53f),
+          divisor (ClipCurveDetail::maxOf (threshold, ClipCurveDetail::divisorFloor))
+    {
+    }
+
+    float operator() (float x) const noexcept
+    {
+        return ClipCurveDetail::clampTo (x, -threshold, threshold) / divisor;
+    }
+
+    float threshold, divisor;
+};
 
 // Normalised atan plus a sine bump around full scale, kept within +-1.1.
-inline float punchClip (float x, float s) noexcept
+struct PunchCurve
 {
-    using namespace ClipCurveDetail;
-    const float k = s + 1.25f;
-    const float a = std::atan (k * x) / maxOf (std::atan (k), divisorFloor);
-    const float p = clampTo ((s - 1.0f) / 7.0f, 0.0f, 1.0f);
-    const float b = std::sin (x * pi * 0.5f) * 0.16f * p;
-    return clampTo (a + b, -1.1f, 1.1f);
-}
+    explicit PunchCurve (float s) noexcept
+        : k (s + 1.25f),
+          divisor (ClipCurveDetail::maxOf (std::atan (k), ClipCurveDetail::divisorFloor)),
+          bump (ClipCurveDetail::clampTo ((s - 1.0f) / 7.0f, 0.0f, 1.0f))
+    {
+    }
+
+    float operator() (float x) const noexcept
+    {
+        using namespace ClipCurveDetail;
+        const float a = std::atan (k * x) / divisor;
+        const float b = std::sin (x * pi * 0.5f) * 0.16f * bump;
+        return clampTo (a + b, -1.1f, 1.1f);
+    }
+
+    float k, divisor, bump;
+};
+
+inline float softClip (float x, float s) noexcept   { return SoftCurve (s) (x); }
+inline float hardClip (float x, float s) noexcept   { return HardCurve (s) (x); }
+inline float punchClip (float x, float s) noexcept  { return PunchCurve (s) (x); }
 
 enum class ClipMode
 {
@@ -63,6 +99,25 @@ enum class ClipMode
 inline ClipMode clipModeFromIndex (int mode) noexcept
 {
     return mode <= 0 ? ClipMode::soft : (mode == 1 ? ClipMode::hard : ClipMode::punch);
+}
+
+template <typename Curve>
+struct ClipCurveType
+{
+    using Type = Curve;
+};
+
+// Calls fn with a ClipCurveType naming the mode's curve, so that per-sample
+// loops can be compiled for one curve and need no switch.
+template <typename Fn>
+void withClipCurveType (int mode, Fn&& fn)
+{
+    switch (clipModeFromIndex (mode))
+    {
+        case ClipMode::soft:  fn (ClipCurveType<SoftCurve> {});  return;
+        case ClipMode::hard:  fn (ClipCurveType<HardCurve> {});  return;
+        case ClipMode::punch: fn (ClipCurveType<PunchCurve> {}); return;
+    }
 }
 
 inline float applyClipCurve (float x, float s, int mode) noexcept

@@ -30,18 +30,6 @@ namespace
     {
         return percent * 0.01f;
     }
-
-    // Calls fn with the block's curve, so the per-sample loops need no switch.
-    template <typename Fn>
-    void withClipCurve (int mode, Fn&& fn)
-    {
-        switch (clipModeFromIndex (mode))
-        {
-            case ClipMode::soft:  fn ([] (float x, float s) noexcept { return softClip (x, s); });  return;
-            case ClipMode::hard:  fn ([] (float x, float s) noexcept { return hardClip (x, s); });  return;
-            case ClipMode::punch: fn ([] (float x, float s) noexcept { return punchClip (x, s); }); return;
-        }
-    }
 }
 
 ClippingChain::ClippingChain() = default;
@@ -228,8 +216,15 @@ void ClippingChain::processAtHostRate (juce::dsp::AudioBlock<float>& block, int 
 {
     const auto numChannels = (int) block.getNumChannels();
 
-    withClipCurve (mode, [&] (auto curve)
+    // Targets are set at the block start, so a shape that is not ramping now
+    // stays put for the whole block and its curve can be made once.
+    const auto shapeIsSteady = ! shapeSmoother.isSmoothing();
+
+    withClipCurveType (mode, [&] (auto curveType)
     {
+        using Curve = typename decltype (curveType)::Type;
+        const Curve steadyCurve (shapeSmoother.getCurrentValue());
+
         for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
             const auto v = nextSmoothedSample();
@@ -241,7 +236,8 @@ void ClippingChain::processAtHostRate (juce::dsp::AudioBlock<float>& block, int 
                 m.inputPeak[(size_t) c] = juce::jmax (m.inputPeak[(size_t) c], std::abs (x * v.inputGain));
 
                 const auto stage = clipStageInput (c, x, v);
-                const auto out = finishSample (curve (stage.d, v.shape), stage.r, x, v, m.clipSum);
+                const auto y = shapeIsSteady ? steadyCurve (stage.d) : Curve (v.shape) (stage.d);
+                const auto out = finishSample (y, stage.r, x, v, m.clipSum);
                 data[i] = out;
                 m.outputPeak[(size_t) c] = juce::jmax (m.outputPeak[(size_t) c], std::abs (out));
             }
@@ -297,17 +293,24 @@ void ClippingChain::clipOversampled (int numChannels, int numSamples, int mode, 
                          .getSubBlock (0, (size_t) numSamples);
 
     auto upsampled = oversampler.processSamplesUp (clipStage);
-    const auto factorShift = choice;
-    const auto lastIndex = numSamples - 1;
+    const auto factor = 1 << choice;
 
-    withClipCurve (mode, [&] (auto curve)
+    // The shape is held for the up-sampled samples of each host sample.
+    withClipCurveType (mode, [&] (auto curveType)
     {
+        using Curve = typename decltype (curveType)::Type;
+
         for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
         {
             auto* data = upsampled.getChannelPointer (c);
 
-            for (int k = 0; k < (int) upsampled.getNumSamples(); ++k)
-                data[k] = curve (data[k], blockValues[(size_t) juce::jmin (k >> factorShift, lastIndex)].shape);
+            for (int i = 0; i < numSamples; ++i, data += factor)
+            {
+                const Curve curve (blockValues[(size_t) i].shape);
+
+                for (int k = 0; k < factor; ++k)
+                    data[k] = curve (data[k]);
+            }
         }
     });
 
