@@ -9,6 +9,11 @@ namespace PanelGeometry
         return (int) std::roundf (value);
     }
 
+    juce::Rectangle<int> truncated (Area area)
+    {
+        return { (int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight() };
+    }
+
     Body body (float width, float height)
     {
         Body b;
@@ -78,8 +83,8 @@ namespace PanelGeometry
         cut (0.21f * remaining);
         cut (gap);
 
-        return Area (b.bottom.getX() + used - 0.03f * remaining, strip.getY() + 0.1f * strip.getHeight(),
-                     remaining, 0.28f * strip.getHeight()).toType<int>();
+        return truncated ({ b.bottom.getX() + used - 0.03f * remaining, strip.getY() + 0.1f * strip.getHeight(),
+                            remaining, 0.28f * strip.getHeight() });
     }
 
     LevelMeter levelMeter (Area area)
@@ -183,7 +188,7 @@ namespace PanelGeometry
         d.modeFontHeight = 0.38f * headerHeight;
 
         const auto shapeWidth = 0.58f * innerWidth;
-        d.shapeCaption = Area (innerX + 0.42f * innerWidth + 0.2f * shapeWidth, innerY, shapeWidth, headerHeight).toType<int>();
+        d.shapeCaption = truncated ({ innerX + 0.42f * innerWidth + 0.2f * shapeWidth, innerY, shapeWidth, headerHeight });
         d.shapeFontHeight = 0.35f * headerHeight;
 
         const auto gap = juce::jmin (graphZoneHeight, 0.026f * h);

@@ -15,6 +15,10 @@ namespace PanelGeometry
     // than juce::roundToInt.
     int roundedToInt (float value);
 
+    // Each of x, y, width and height cut to a whole number on its own
+    // (Rectangle::toType would take the smallest containing rectangle).
+    juce::Rectangle<int> truncated (Area area);
+
     // The body inside its margins, split into the meter columns, the row
     // between them and the bottom strip.
     struct Body
