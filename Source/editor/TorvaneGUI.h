@@ -145,7 +145,8 @@ private:
 
     static juce::PathStrokeType roundedStroke (float thickness);
 
-    // One line unless told otherwise, squeezed rather than cut.
+    // Fitted text as the whole panel draws it: one line unless told
+    // otherwise, with JUCE's default horizontal squeeze.
     static void drawText (juce::Graphics&, const juce::String&, juce::Rectangle<int>, juce::FontOptions,
                           juce::Justification, int maximumLines = 1);
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "editor/TorvaneGUI.h"
+#include "processor/TorvaneAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -80,5 +83,31 @@ namespace EditorTestSupport
         void buttonClicked (juce::Button*) override  { ++clicks; }
 
         int clicks = 0;
+    };
+
+    // A processor and its panel at 1170 x 710, after one timer tick.
+    struct PanelFixture : ::testing::Test
+    {
+        PanelFixture()
+        {
+            panel.setSize (1170, 710);
+            panel.timerCallback();
+        }
+
+        juce::Button& button (const char* name)
+        {
+            auto* found = findChild<juce::Button> (panel, name);
+            EXPECT_NE (found, nullptr) << name;
+            return *found;
+        }
+
+        juce::RangedAudioParameter& parameter (const char* id)
+        {
+            return *processor.parameters.getParameter (id);
+        }
+
+        TorvaneAudioProcessor processor;
+        TorvaneGUI panel { processor };
+        const std::vector<TorvaneGUI::EditableValueLabel*> labels = valueLabels (panel);
     };
 }

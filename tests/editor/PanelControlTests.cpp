@@ -1,7 +1,5 @@
 #include "EditorTestSupport.h"
 
-#include "processor/TorvaneAudioProcessor.h"
-
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -10,34 +8,7 @@ using EditorTestSupport::clickWithMouse;
 using EditorTestSupport::findChild;
 using EditorTestSupport::ParameterWrites;
 
-namespace
-{
-    struct PanelFixture : ::testing::Test
-    {
-        PanelFixture()
-        {
-            panel.setSize (1170, 710);
-            panel.timerCallback();
-        }
-
-        juce::Button& button (const char* name)
-        {
-            auto* found = findChild<juce::Button> (panel, name);
-            EXPECT_NE (found, nullptr) << name;
-            return *found;
-        }
-
-        juce::RangedAudioParameter& parameter (const char* id)
-        {
-            return *processor.parameters.getParameter (id);
-        }
-
-        TorvaneAudioProcessor processor;
-        TorvaneGUI panel { processor };
-    };
-
-    using PanelControls = PanelFixture;
-}
+using PanelControls = EditorTestSupport::PanelFixture;
 
 TEST_F (PanelControls, ClickOnASegmentWritesItsIndexEvenWhenAlreadySelected)
 {
@@ -136,7 +107,6 @@ TEST_F (PanelControls, HostChangeShowsOnTheNextTickWithoutClicking)
 
 TEST_F (PanelControls, PowerOffHidesReadOutsAndDimsCaptionsUntilPowerReturns)
 {
-    const auto labels = EditorTestSupport::valueLabels (panel);
     ASSERT_EQ (labels.size(), 8u);
     auto* powerButton = dynamic_cast<TorvaneGUI::PowerButton*> (&button ("Power"));
     ASSERT_NE (powerButton, nullptr);

@@ -1,7 +1,5 @@
 #include "EditorTestSupport.h"
 
-#include "processor/TorvaneAudioProcessor.h"
-
 #include <gtest/gtest.h>
 
 using EditorTestSupport::findChild;
@@ -67,13 +65,10 @@ TEST (ValueReadout, TypedTextSetsTheKnobAndItsParameter)
     }
 }
 
-TEST (ValueReadout, EditingTheReadOutAppliesTheTextAndShowsTheFormattedValue)
-{
-    TorvaneAudioProcessor processor;
-    TorvaneGUI panel (processor);
-    panel.setSize (1170, 710);
+using ReadOutEditing = EditorTestSupport::PanelFixture;
 
-    auto labels = EditorTestSupport::valueLabels (panel);
+TEST_F (ReadOutEditing, EditingTheReadOutAppliesTheTextAndShowsTheFormattedValue)
+{
     ASSERT_EQ (labels.size(), 8u);
     auto& inputReadout = *labels[0];
     EXPECT_EQ (inputReadout.getText(), "0.0 dB");
@@ -88,13 +83,8 @@ TEST (ValueReadout, EditingTheReadOutAppliesTheTextAndShowsTheFormattedValue)
     EXPECT_EQ (inputReadout.getText(), "-3.0 dB");
 }
 
-TEST (ValueReadout, RefreshLeavesAnOpenEditorAlone)
+TEST_F (ReadOutEditing, RefreshLeavesAnOpenEditorAlone)
 {
-    TorvaneAudioProcessor processor;
-    TorvaneGUI panel (processor);
-    panel.setSize (1170, 710);
-
-    auto labels = EditorTestSupport::valueLabels (panel);
     ASSERT_EQ (labels.size(), 8u);
 
     labels[0]->showEditor();
