@@ -1,5 +1,6 @@
 #include "processor/TorvaneAudioProcessor.h"
 
+#include "editor/TorvaneAudioProcessorEditor.h"
 #include "processor/ParameterLayout.h"
 
 TorvaneAudioProcessor::TorvaneAudioProcessor()
@@ -45,7 +46,7 @@ bool TorvaneAudioProcessor::isMidiEffect() const  { return false; }
 
 juce::AudioProcessorEditor* TorvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TorvaneAudioProcessorEditor (*this);
 }
 
 bool TorvaneAudioProcessor::hasEditor() const

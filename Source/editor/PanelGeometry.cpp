@@ -1,0 +1,214 @@
+#include "editor/PanelGeometry.h"
+
+#include <cmath>
+
+namespace PanelGeometry
+{
+    int roundedToInt (float value)
+    {
+        return (int) std::roundf (value);
+    }
+
+    juce::Rectangle<int> truncated (Area area)
+    {
+        return { (int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight() };
+    }
+
+    Body body (float width, float height)
+    {
+        Body b;
+        auto area = Area (0.0f, 0.0f, width, height).reduced (0.022f * width, 0.02f * height);
+        b.areaWidth = area.getWidth();
+
+        area.removeFromTop (0.11f * height);
+        auto top = area.removeFromTop (0.76f * area.getHeight());
+        b.bottom = area;
+
+        auto row = top.reduced (0.0f, 6.0f);
+        b.inputMeter = row.removeFromLeft (0.128f * b.areaWidth);
+        row.removeFromLeft (0.01f * width);
+        b.outputMeter = row.removeFromRight (0.128f * b.areaWidth);
+        row.removeFromRight (0.01f * width);
+        b.row = row;
+        return b;
+    }
+
+    // Narrower than the layout's knob column, so the section ends inside that
+    // column's left margin.
+    Area centreSection (const Body& b, float width)
+    {
+        auto sectionWidth = b.row.getWidth();
+        sectionWidth -= juce::jmin (sectionWidth, 0.11f * b.areaWidth);
+        sectionWidth -= juce::jmin (sectionWidth, 0.008f * width);
+        sectionWidth = juce::jmax (0.0f, sectionWidth - 0.02f * width);
+
+        return { b.row.getX() + 0.01f * width, b.row.getY(), sectionWidth, b.row.getHeight() };
+    }
+
+    Area clipMeterArea (Area section)
+    {
+        auto inner = section.reduced (0.04f * section.getWidth(), 0.08f * section.getHeight());
+        inner.removeFromTop (0.18f * inner.getHeight());
+
+        return { inner.getRight() - 0.155f * inner.getWidth(), inner.getY() + 0.1f * inner.getHeight(),
+                 0.16f * inner.getWidth(), 0.72f * inner.getHeight() };
+    }
+
+    // Repeats the bottom strip's cuts of the layout on the width left of the
+    // footer, placing nothing, to centre the caption over the selector.
+    juce::Rectangle<int> oversamplingCaption (const Body& b, Area footer, float width, float height)
+    {
+        const auto strip = b.bottom.reduced (0.0f, 0.005f * height);
+        const auto gap = 0.012f * width;
+        auto remaining = b.areaWidth;
+
+        if (footer.getWidth() > 0.0f && footer.getHeight() > 0.0f)
+        {
+            remaining -= juce::jmin (remaining, footer.getWidth());
+            remaining -= juce::jmin (remaining, gap);
+        }
+
+        auto used = 0.0f;
+        auto cut = [&remaining, &used] (float amount)
+        {
+            const auto taken = juce::jmin (remaining, amount);
+            remaining -= taken;
+            used += taken;
+        };
+
+        cut (0.04f * remaining);
+        cut (0.4f * gap);
+        cut (0.19f * remaining);
+        cut (gap);
+        cut (0.21f * remaining);
+        cut (gap);
+
+        return truncated ({ b.bottom.getX() + used - 0.03f * remaining, strip.getY() + 0.1f * strip.getHeight(),
+                            remaining, 0.28f * strip.getHeight() });
+    }
+
+    LevelMeter levelMeter (Area area)
+    {
+        const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+        LevelMeter m;
+
+        const auto innerHeight = 0.9f * h;
+        const auto captionHeight = 0.11f * innerHeight;
+        m.caption = Area (x + 0.16f * w, y + 0.05f * h, 0.68f * w, captionHeight).toNearestInt();
+        m.captionFontHeight = juce::jmin (0.16f * w, 0.62f * captionHeight);
+
+        const auto restHeight = innerHeight - captionHeight;
+        const auto zoneHeight = 0.77f * restHeight;
+        const Area zone (x + 0.16f * w, y + 0.05f * h + captionHeight, 0.68f * w, zoneHeight);
+        const auto barsArea = zone.reduced (0.1f * zone.getWidth(), 0.06f * zoneHeight);
+
+        const auto barWidth = 0.39f * barsArea.getWidth();
+        m.bars[0] = { barsArea.getX(), barsArea.getY() + 8.0f, barWidth, barsArea.getHeight() - 16.0f };
+        m.bars[1] = m.bars[0].withX (barsArea.getX() + barWidth + 0.22f * barsArea.getWidth());
+
+        const auto underBars = restHeight - zoneHeight;
+        const auto labelHeight = 0.18f * underBars;
+        const auto labelTop = zone.getBottom() + 0.02f * underBars;
+        const auto span = m.bars[1].getRight() - barsArea.getX();
+        const auto rightGap = 0.12f * 0.56f * span;
+        m.channelLabels[0] = Area (barsArea.getX(), labelTop, juce::jmin (span, 0.44f * span), labelHeight).toNearestInt();
+        m.channelLabels[1] = Area (barsArea.getX() + 0.44f * span + rightGap, labelTop,
+                                   0.56f * span - rightGap, labelHeight).toNearestInt();
+        m.channelFontHeight = 0.6f * labelHeight;
+
+        const auto scaleTop = barsArea.getY() + 10.0f;
+        const auto scaleBottom = barsArea.getBottom() - 10.0f;
+
+        for (size_t j = 0; j < m.scaleLabels.size(); ++j)
+            m.scaleLabels[j] = { roundedToInt (x),
+                                 roundedToInt (scaleTop + (float) j * (scaleBottom - scaleTop) / 5.0f - 8.0f),
+                                 roundedToInt (0.16f * w),
+                                 16 };
+
+        m.scaleFontHeight = 0.03f * h;
+        return m;
+    }
+
+    // One pixel between segments and four below the lowest.
+    Area levelSegment (Area bar, int index)
+    {
+        const auto segmentHeight = (bar.getHeight() - 15.0f) / (float) levelSegments;
+        const auto i = (float) index;
+        return { bar.getX() + 4.0f, bar.getBottom() - segmentHeight * (i + 1.0f) - i - 4.0f,
+                 bar.getWidth() - 8.0f, segmentHeight };
+    }
+
+    ClipMeter clipMeter (Area area)
+    {
+        const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+        ClipMeter m;
+
+        const auto captionHeight = 0.18f * 0.8f * h;
+        m.caption = Area (x + 0.18f * w, y + 0.1f * h, 0.64f * w, captionHeight).toNearestInt();
+        m.captionFontHeight = juce::jmin (0.18f * w, 0.58f * captionHeight);
+
+        const auto restHeight = 0.8f * h - captionHeight;
+        m.bar = { x + 0.18f * w + 0.16f * 0.64f * w, y + 0.1f * h + captionHeight + 0.04f * restHeight,
+                  0.68f * 0.64f * w, 0.92f * restHeight };
+
+        const auto top = m.bar.getY(), height = m.bar.getHeight();
+        const auto labelX = (int) (m.bar.getRight() + 0.08f * w);
+        const auto labelWidth = (int) (0.28f * w);
+        m.scaleLabels = { { { labelX, (int) top, labelWidth, 18 },
+                            { labelX, roundedToInt (top + 0.25f * height), labelWidth, 18 },
+                            { labelX, roundedToInt (top + 0.5f * height), labelWidth, 18 },
+                            { labelX, roundedToInt (top + 0.75f * height), labelWidth, 18 },
+                            { labelX, roundedToInt (top + height - 18.0f), labelWidth, 18 } } };
+        m.scaleFontHeight = 0.075f * height;
+
+        m.readout = { juce::roundToInt (x), juce::roundToInt (y + 0.89f * h), juce::roundToInt (w), juce::roundToInt (0.08f * h) };
+        m.readoutFontHeight = 0.7f * 0.08f * h;
+        return m;
+    }
+
+    // 1.5 pixels between segments, five below the lowest.
+    Area clipSegment (Area bar, int index)
+    {
+        const auto segmentHeight = (bar.getHeight() - 16.5f - 8.0f) / (float) clipSegments;
+        const auto i = (float) index;
+        return { bar.getX() + 5.0f, bar.getBottom() - 5.0f - segmentHeight * (i + 1.0f) - 1.5f * i,
+                 bar.getWidth() - 10.0f, segmentHeight };
+    }
+
+    CurveDisplay curveDisplay (Area section)
+    {
+        const auto x = section.getX(), y = section.getY(), w = section.getWidth(), h = section.getHeight();
+        CurveDisplay d;
+
+        const auto innerX = x + 0.05f * w, innerY = y + 0.06f * h, innerWidth = 0.9f * w;
+        const auto headerHeight = juce::jmin (0.88f * h, 0.18f * 0.88f * h);
+        const auto graphZoneHeight = 0.88f * h - headerHeight;
+
+        d.modeCaption = Area (innerX, innerY, 0.42f * innerWidth, 0.72f * headerHeight).toNearestInt();
+        d.modeFontHeight = 0.38f * headerHeight;
+
+        const auto shapeWidth = 0.58f * innerWidth;
+        d.shapeCaption = truncated ({ innerX + 0.42f * innerWidth + 0.2f * shapeWidth, innerY, shapeWidth, headerHeight });
+        d.shapeFontHeight = 0.35f * headerHeight;
+
+        const auto gap = juce::jmin (graphZoneHeight, 0.026f * h);
+        d.graph = { innerX, innerY + headerHeight + gap + 4.0f, 0.82f * innerWidth,
+                    juce::jmax (0.0f, graphZoneHeight - gap - 8.0f) };
+        return d;
+    }
+
+    int gridLineX (Area graph, int line)
+    {
+        return roundedToInt (graph.getX() + graph.getWidth() * (float) line / 8.0f);
+    }
+
+    int gridLineY (Area graph, int line)
+    {
+        return roundedToInt (graph.getY() + graph.getHeight() * (float) line / 8.0f);
+    }
+
+    int litSegments (float level, int segmentCount)
+    {
+        return juce::jlimit (0, segmentCount, roundedToInt (level * (float) segmentCount));
+    }
+}

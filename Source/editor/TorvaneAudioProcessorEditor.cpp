@@ -1,0 +1,77 @@
+#include "editor/TorvaneAudioProcessorEditor.h"
+
+#include "processor/TorvaneAudioProcessor.h"
+
+#include <cmath>
+
+TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p),
+      mainPanel (p)
+{
+    addAndMakeVisible (mainPanel);
+    chooseEditorSize();
+}
+
+TorvaneAudioProcessorEditor::~TorvaneAudioProcessorEditor() = default;
+
+TorvaneAudioProcessorEditor::Size TorvaneAudioProcessorEditor::sizeForUserArea (juce::Rectangle<int> userArea,
+                                                                                const PluginInfo& info)
+{
+    const auto displayWidth = userArea.getWidth();
+    const auto displayHeight = userArea.getHeight();
+    const auto aspectRatio = (double) info.aspectRatio;
+
+    const auto desiredHeight = juce::jmax (1, (int) std::roundf ((float) displayHeight * info.initialHeightFraction));
+    const auto desiredWidth = juce::jmax (1, (int) std::round (desiredHeight * aspectRatio));
+
+    const auto maximumWidth = juce::jmax (1, juce::jmin (displayWidth, (int) std::roundf (info.maximumWidth)));
+    const auto minimumWidth = juce::jmax (1, juce::jmin (maximumWidth, (int) std::roundf (info.minimumWidth)));
+
+    auto width = desiredWidth < minimumWidth ? minimumWidth : juce::jmin (desiredWidth, maximumWidth);
+    auto height = juce::jmax (1, (int) std::round (width / aspectRatio));
+
+    if (height > displayHeight)
+    {
+        height = displayHeight;
+        width = juce::jmax (1, juce::jmin (displayWidth, (int) std::round (displayHeight * aspectRatio)));
+    }
+
+    const auto minimumHeight = juce::jmax (1, (int) std::round (minimumWidth / aspectRatio));
+    const auto maximumHeight = juce::jmax (minimumHeight, (int) std::round (maximumWidth / aspectRatio));
+
+    return { width, height, minimumWidth, minimumHeight, maximumWidth, maximumHeight };
+}
+
+// The user area (the display minus task bars) of the display the editor is on.
+juce::Rectangle<int> TorvaneAudioProcessorEditor::findUserArea() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+
+    if (const auto* display = displays.getDisplayForRect (getScreenBounds()))
+        return display->userArea;
+
+    if (const auto* display = displays.getPrimaryDisplay())
+        return display->userArea;
+
+    return displays.getTotalBounds (true);
+}
+
+void TorvaneAudioProcessorEditor::chooseEditorSize()
+{
+    const auto size = sizeForUserArea (findUserArea(), info);
+
+    setResizeLimits (size.minimumWidth, size.minimumHeight, size.maximumWidth, size.maximumHeight);
+    getConstrainer()->setFixedAspectRatio ((double) info.aspectRatio);
+    setBounds (getX(), getY(), size.width, size.height);
+}
+
+void TorvaneAudioProcessorEditor::paint (juce::Graphics&)
+{
+}
+
+void TorvaneAudioProcessorEditor::resized()
+{
+    const auto menuBarHeight = (int) std::roundf ((float) getHeight() * info.menuBarHeightFraction);
+    mainPanel.setBounds (0, menuBarHeight, getWidth(), getHeight() - menuBarHeight);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/TorvaneGUI.h"
+#include "processor/PluginInfo.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class TorvaneAudioProcessor;
+
+// The plug-in window: the main panel under a strip kept free for the menu
+// bar, sized from the display it opens on at a fixed aspect ratio.
+class TorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    struct Size
+    {
+        int width;
+        int height;
+        int minimumWidth;
+        int minimumHeight;
+        int maximumWidth;
+        int maximumHeight;
+    };
+
+    // The opening size and the resize limits for a display's user area.
+    static Size sizeForUserArea (juce::Rectangle<int> userArea, const PluginInfo&);
+
+    explicit TorvaneAudioProcessorEditor (TorvaneAudioProcessor&);
+    ~TorvaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void chooseEditorSize();
+    juce::Rectangle<int> findUserArea() const;
+
+    TorvaneAudioProcessor& audioProcessor;
+    PluginInfo info;
+    TorvaneGUI mainPanel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessorEditor)
+};

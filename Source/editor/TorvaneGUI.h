@@ -1,0 +1,200 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TorvaneAudioProcessor;
+
+// The plug-in's face below the menu bar: every control, the meters and the
+// transfer curve. A 33 ms timer keeps it in step with the processor.
+class TorvaneGUI : public juce::Component,
+                   public juce::Timer
+{
+public:
+    class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit RotaryKnobLookAndFeel (TorvaneGUI& owner);
+
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
+                               float sliderPosProportional, float rotaryStartAngle,
+                               float rotaryEndAngle, juce::Slider&) override;
+
+    private:
+        struct Geometry;
+
+        static void drawDome (juce::Graphics&, const Geometry&);
+        void drawArcs (juce::Graphics&, const Geometry&, float angle) const;
+        void drawPointer (juce::Graphics&, const Geometry&, float angle) const;
+
+        TorvaneGUI* panel;
+    };
+
+    class SegmentedButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit SegmentedButtonLookAndFeel (TorvaneGUI& owner);
+
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                                   bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&,
+                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    private:
+        TorvaneGUI* panel;
+    };
+
+    class EditableValueLabel : public juce::Label
+    {
+    public:
+        EditableValueLabel();
+
+        std::function<void (const juce::String&)> onValueEdited;
+
+    protected:
+        juce::TextEditor* createEditorComponent() override;
+        void textWasEdited() override;
+    };
+
+    class PowerButton : public juce::Button
+    {
+    public:
+        PowerButton();
+
+        bool isOn = true;
+
+    protected:
+        void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    };
+
+    // What the transfer-curve display draws from: gains, shape 0..1 and the clip mode.
+    struct CurveInputs
+    {
+        float inputGain;
+        float driveGain;
+        float ceilingGain;
+        float shape;
+        int mode;
+    };
+
+    explicit TorvaneGUI (TorvaneAudioProcessor&);
+    ~TorvaneGUI() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    void updateValueLabels();
+
+    static juce::String formatKnobValue (const juce::Slider& knob);
+    void applyTypedValue (juce::Slider& knob, const juce::String& text);
+
+    // The display's own curve, x across the graph from -1 to 1.
+    static float displayCurve (float x, const CurveInputs&);
+
+    // The meters read zero while the plug-in is switched off.
+    static float shownLevel (float level, bool isPowerOn);
+    static juce::String clipAmountText (float clipAmount);
+
+    juce::Colour captionColour() const;
+
+    TorvaneAudioProcessor& processor;
+
+    const juce::Colour backgroundColour    { 0xff0a0b0d };
+    const juce::Colour bodyColour          { 0xff1b1c1f };
+    const juce::Colour panelColour         { 0xff101216 };
+    const juce::Colour bodyInnerEdgeColour { 0x20ffffff };
+    const juce::Colour bodyOuterEdgeColour { 0x2cffffff };
+    const juce::Colour textColour          { 0xffeae5dd };
+    const juce::Colour textDimColour       { 0xffaeaaa4 };
+    const juce::Colour textMutedColour     { 0xff6e7074 };
+    const juce::Colour accentColour        { 0xffff961e };
+    const juce::Colour accentDarkColour    { 0xffae5411 };
+    const juce::Colour gridColour          { 0x1affffff };
+    const juce::Colour meterOffColour      { 0xff1f2226 };
+    const juce::Colour meterOnColour       { 0xffff9b20 };
+    const juce::Colour panelEdgeColour     { 0x1cffffff };
+
+private:
+    struct KnobCaption
+    {
+        juce::Slider* knob;
+        juce::String caption;
+    };
+
+    std::array<juce::Slider*, 8> knobs();
+    std::array<juce::TextButton*, 7> segmentButtons();
+
+    void setUpKnobs();
+    void setUpValueLabels();
+    void setUpSegmentButtons();
+    void attachToParameters();
+    void installClickHandlers();
+    void selectParameterIndex (const char* parameterId, int index);
+    void readPowerState();
+
+    void placeKnob (juce::Slider&, juce::Rectangle<float> cell);
+    void placeValueLabel (juce::Label&, juce::Rectangle<float> knobBounds, bool below);
+    void placeCentreControls (juce::Rectangle<float> row, float width);
+    void placeBottomControls (juce::Rectangle<float> bottom, float areaWidth, float width);
+    void placeMeterKnobs();
+
+    static juce::PathStrokeType roundedStroke (float thickness);
+
+    // Fitted text as the whole panel draws it: one line unless told
+    // otherwise, with JUCE's default horizontal squeeze.
+    static void drawText (juce::Graphics&, const juce::String&, juce::Rectangle<int>, juce::FontOptions,
+                          juce::Justification, int maximumLines = 1);
+
+    void drawBackground (juce::Graphics&);
+    void drawHeader (juce::Graphics&);
+    void drawBody (juce::Graphics&);
+    void drawSectionPanel (juce::Graphics&, juce::Rectangle<float> area, float corner);
+    void drawKnobCaption (juce::Graphics&, const KnobCaption&);
+    void drawFooter (juce::Graphics&);
+
+    void drawLevelMeter (juce::Graphics&, juce::Rectangle<float> area, const juce::String& caption, float left, float right);
+    void drawLevelBar (juce::Graphics&, juce::Rectangle<float> bar, float level);
+    void drawClipMeter (juce::Graphics&, juce::Rectangle<float> area, float clipAmount);
+    juce::Colour meterSegmentColour (int index, int segmentCount, float brightnessBase) const;
+
+    void drawCurveDisplay (juce::Graphics&, juce::Rectangle<float> section);
+    void drawCurveGrid (juce::Graphics&, juce::Rectangle<float> graph);
+    void drawCurve (juce::Graphics&, juce::Rectangle<float> graph);
+    void drawCurveAxisCaptions (juce::Graphics&, juce::Rectangle<float> graph);
+    CurveInputs currentCurveInputs() const;
+
+    RotaryKnobLookAndFeel knobLookAndFeel { *this };
+    SegmentedButtonLookAndFeel segmentedLookAndFeel { *this };
+
+    juce::Slider inputKnob, shapeKnob, ceilingKnob, driveKnob, masterKnob, mixKnob, edgeKnob, lowProtectKnob;
+
+    juce::TextButton softButton { "Soft" }, hardButton { "Hard" }, punchButton { "Punch" };
+    std::array<juce::TextButton, 4> oversamplingButtons { juce::TextButton { "Off" }, juce::TextButton { "2X" },
+                                                          juce::TextButton { "4X" }, juce::TextButton { "8X" } };
+    PowerButton powerButton;
+
+    std::array<EditableValueLabel, 8> valueLabels;
+
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 8> sliderAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+
+    std::array<KnobCaption, 5> knobCaptions;
+
+    juce::Rectangle<float> inputMeterArea, outputMeterArea, footerArea;
+
+    std::shared_ptr<juce::Drawable> logo;
+
+public:
+    // Display-resolution choice handed over by the editor; kept, not drawn from.
+    int graphicsMode = 3;
+
+private:
+    bool powerOn = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneGUI)
+};

@@ -1,0 +1,101 @@
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using EditorTestSupport::findChild;
+
+TEST (ValueReadout, FormatsDecibelsWithSignAndPercentagesAsWholeNumbers)
+{
+    struct Case { const char* name; double minimum; double maximum; double value; const char* expected; };
+    const Case cases[] {
+        { "Input",       -24.0,  24.0,  -0.0004, "0.0 dB" },
+        { "Drive",       -24.0,  24.0,   2.0,    "+2.0 dB" },
+        { "Master",      -24.0,  24.0,   1.5,    "+1.5 dB" },
+        { "Ceiling",     -12.0,   0.0, -12.0,    "-12.0 dB" },
+        { "Output",      -24.0,  24.0,  -3.26,   "-3.3 dB" },
+        { "Mix",           0.0, 100.0,   0.4,    "0%" },
+        { "Shape",         0.0, 100.0,  99.5,    "100%" },
+        { "Low Protect",   0.0, 100.0,  40.0,    "40%" },
+        { "Edge",       -100.0, 100.0,  -0.4,    "0%" },
+        { "Edge",       -100.0, 100.0, -40.5,    "-41%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Slider knob;
+        knob.setName (c.name);
+        knob.setRange (c.minimum, c.maximum);
+        knob.setValue (c.value, juce::dontSendNotification);
+
+        EXPECT_EQ (TorvaneGUI::formatKnobValue (knob), c.expected) << c.name << " " << c.value;
+    }
+}
+
+TEST (ValueReadout, TypedTextSetsTheKnobAndItsParameter)
+{
+    struct Case { const char* knob; const char* parameterId; float before; const char* typed; float after; const char* shown; };
+    const Case cases[] {
+        { "Input",   "input",   0.0f,  "-3 dB",  -3.0f,  "-3.0 dB" },
+        { "Input",   "input",   0.0f,  " -3 ",   -3.0f,  "-3.0 dB" },
+        { "Input",   "input",   0.0f,  "\t-3dB", -3.0f,  "-3.0 dB" },
+        { "Input",   "input",  -5.0f,  "abc",     0.0f,  "0.0 dB" },
+        { "Ceiling", "ceiling", -5.0f, "+5 dB",   0.0f,  "0.0 dB" },
+        { "Input",   "input",  -5.0f,  "",       -5.0f,  "-5.0 dB" },
+        { "Input",   "input",  -5.0f,  "   ",    -5.0f,  "-5.0 dB" },
+        { "Mix",     "mix",     20.0f, "150",   100.0f,  "100%" },
+        { "Mix",     "mix",     20.0f, "50%",    50.0f,  "50%" },
+        { "Edge",    "edge",     0.0f, "-250 %", -100.0f, "-100%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        TorvaneAudioProcessor processor;
+        TorvaneGUI panel (processor);
+        processor.setParameterValue (c.parameterId, c.before);
+
+        auto* knob = findChild<juce::Slider> (panel, c.knob);
+        ASSERT_NE (knob, nullptr) << c.knob;
+        ASSERT_DOUBLE_EQ (knob->getValue(), c.before) << c.knob;
+
+        panel.applyTypedValue (*knob, c.typed);
+
+        const auto what = juce::String (c.knob) + " <- \"" + c.typed + "\"";
+        EXPECT_NEAR (knob->getValue(), c.after, 1.0e-6) << what;
+        EXPECT_NEAR (processor.parameters.getRawParameterValue (c.parameterId)->load(), c.after, 1.0e-6f) << what;
+    }
+}
+
+using ReadOutEditing = EditorTestSupport::PanelFixture;
+
+TEST_F (ReadOutEditing, EditingTheReadOutAppliesTheTextAndShowsTheFormattedValue)
+{
+    ASSERT_EQ (labels.size(), 8u);
+    auto& inputReadout = *labels[0];
+    EXPECT_EQ (inputReadout.getText(), "0.0 dB");
+
+    inputReadout.showEditor();
+    auto* editor = inputReadout.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("-3 dB");
+    inputReadout.hideEditor (false);
+
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("input")->load(), -3.0f);
+    EXPECT_EQ (inputReadout.getText(), "-3.0 dB");
+}
+
+TEST_F (ReadOutEditing, RefreshLeavesAnOpenEditorAlone)
+{
+    ASSERT_EQ (labels.size(), 8u);
+
+    labels[0]->showEditor();
+    ASSERT_NE (labels[0]->getCurrentTextEditor(), nullptr);
+
+    processor.setParameterValue ("input", 6.0f);
+    processor.setParameterValue ("mix", 30.0f);
+    panel.timerCallback();
+
+    EXPECT_EQ (labels[0]->getText(), "0.0 dB");
+    EXPECT_EQ (labels[5]->getText(), "30%");
+
+    labels[0]->hideEditor (true);
+}

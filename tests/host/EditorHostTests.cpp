@@ -1,0 +1,40 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+// The editor as a DAW opens it: through the VST3 view of the loaded bundle,
+// shown in a window, then closed before the plug-in is released.
+TEST (EditorHost, EditorOpensInAWindowAndClosesBeforeThePlugin)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << "needs a display: run under xvfb-run as scripts/test.sh does";
+
+    juce::String error;
+    auto plugin = PluginHost::load (PluginHost::builtBundle(), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ASSERT_TRUE (plugin->hasEditor());
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << opening;
+        EXPECT_EQ (plugin->getActiveEditor(), editor.get());
+
+        // The plug-in's window keeps 3:2 within its width limits.
+        EXPECT_GE (editor->getWidth(), 720) << opening;
+        EXPECT_LE (editor->getWidth(), 1600) << opening;
+        EXPECT_NEAR ((double) editor->getWidth() / (double) editor->getHeight(), 1.5, 0.01) << opening;
+        EXPECT_TRUE (editor->isResizable()) << opening;
+
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        EXPECT_NE (editor->getPeer(), nullptr) << opening;
+
+        // Closing deletes the window while it is still on screen, as a DAW
+        // does: the plug-in's view is removed before its parent window goes.
+        editor.reset();
+        EXPECT_EQ (plugin->getActiveEditor(), nullptr) << opening;
+    }
+
+    plugin.reset();
+}
