@@ -48,11 +48,15 @@ juce::String PreferencesFile::loadGraphicsMode (const juce::String& defaultMode)
 {
     const auto file = getFile();
 
-    if (file.existsAsFile())
-        if (const auto root = juce::XmlDocument::parse (file); root != nullptr && root->hasTagName (rootTag))
-            return normaliseGraphicsMode (root->getStringAttribute (graphicsModeAttribute, defaultMode));
+    if (! file.existsAsFile())
+        return normaliseGraphicsMode (defaultMode);
 
-    return normaliseGraphicsMode (defaultMode);
+    const auto root = juce::XmlDocument::parse (file);
+
+    if (root == nullptr || ! root->hasTagName (rootTag))
+        return normaliseGraphicsMode (defaultMode);
+
+    return normaliseGraphicsMode (root->getStringAttribute (graphicsModeAttribute, defaultMode));
 }
 
 // XmlElement::writeTo replaces the old file with a complete new one in a

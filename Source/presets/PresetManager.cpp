@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "processor/ParameterTreeReader.h"
 #include "processor/PluginDataFolder.h"
 
 PresetManager::PresetManager()
@@ -84,13 +85,13 @@ bool PresetManager::loadPresetFile (const juce::String& name, juce::ValueTree& r
     if (! file.existsAsFile())
         return false;
 
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto loaded = ParameterTreeReader::fromFile (file);
 
-    if (xml == nullptr)
+    if (! loaded.isValid())
         return false;
 
-    result = juce::ValueTree::fromXml (*xml);
-    return result.isValid();
+    result = loaded;
+    return true;
 }
 
 // XmlElement::writeTo writes a temporary file beside the target and then

@@ -1,5 +1,7 @@
 #include "processor/TorvaneAudioProcessor.h"
 
+#include "processor/ParameterTreeReader.h"
+
 namespace
 {
     const juce::Identifier presetNameProperty { "uiCurrentPresetName" };
@@ -28,12 +30,7 @@ void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr)
-        return;
-
-    const auto state = juce::ValueTree::fromXml (*xml);
+    const auto state = ParameterTreeReader::fromStateChunk (data, sizeInBytes);
 
     if (! state.isValid())
         return;

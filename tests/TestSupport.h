@@ -1,0 +1,50 @@
+#pragma once
+
+#include "processor/ParameterLayout.h"
+#include "processor/TorvaneAudioProcessor.h"
+
+#include <cstdlib>
+
+// Points HOME at a fresh, empty folder for the life of one test, so that no
+// test sees another's presets or preferences.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
+          folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("torvane-home", {}, false))
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    // The plug-in data folder as Linux places it: ~/.config is the
+    // application-data folder when no XDG override is configured.
+    juce::File dataFolder() const   { return folder.getChildFile (".config/KelmorAudio/Torvane/version_1.0.0"); }
+    juce::File presetsFolder() const { return dataFolder().getChildFile ("Presets"); }
+
+    const juce::String previousHome;
+    const juce::File folder;
+};
+
+inline float plainValue (const TorvaneAudioProcessor& processor, const char* parameterId)
+{
+    return processor.parameters.getRawParameterValue (parameterId)->load();
+}
+
+inline std::array<float, ParameterIds::all.size()> allPlainValues (const TorvaneAudioProcessor& processor)
+{
+    std::array<float, ParameterIds::all.size()> values {};
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = plainValue (processor, ParameterIds::all[i]);
+
+    return values;
+}
