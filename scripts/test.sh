@@ -20,3 +20,4 @@ trap 'rm -rf "$test_home"' EXIT
 
 cd "$build_dir"
 HOME="$test_home" torvane_with_display ctest --output-on-failure --timeout 600
+bash "$TORVANE_ROOT/scripts/fuzz.sh"

@@ -48,3 +48,26 @@ inline std::array<float, ParameterIds::all.size()> allPlainValues (const Torvane
 
     return values;
 }
+
+// Everything a state restore or a preset load may change.
+struct ProcessorSnapshot
+{
+    explicit ProcessorSnapshot (const TorvaneAudioProcessor& processor)
+        : values (allPlainValues (processor)),
+          presetName (processor.getCurrentPresetName()),
+          isUser (processor.isCurrentPresetUser()),
+          modified (processor.isCurrentPresetModified())
+    {
+    }
+
+    bool operator== (const ProcessorSnapshot& other) const
+    {
+        return values == other.values && presetName == other.presetName
+            && isUser == other.isUser && modified == other.modified;
+    }
+
+    std::array<float, ParameterIds::all.size()> values;
+    juce::String presetName;
+    bool isUser;
+    bool modified;
+};

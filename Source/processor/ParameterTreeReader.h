@@ -6,13 +6,17 @@
 // and preset files. Each function returns an invalid tree when there is
 // nothing to read.
 //
-// JUCE's XML parser accepts a document that stops inside its root element's
-// start or end tag, so a chunk or file cut short would read as a tree with
-// most parameters missing, and the parameter state would reset those to their
-// defaults. Documents that do not end with the root element's end tag are
-// therefore refused. A "value" that is NaN would pass straight through the
-// parameters' range limits into the audio path, so it is dropped and the
-// parameter takes its default, as for a missing value.
+// Refused, beyond what JUCE's XML parser refuses:
+// - a document that does not end with its root element's end tag: the parser
+//   accepts one cut short inside that tag, which would read as a tree with most
+//   parameters missing, and those would be reset to their defaults;
+// - text that is not valid UTF-8: JUCE steps over as many bytes as a lead byte
+//   announces, whatever they are, so its parser can run past the end of it;
+// - a processing instruction ("<?...?>") after the root element's start: the
+//   parser loops for ever on one that is followed by text inside an element.
+// A "value" that is NaN would pass straight through the parameters' range
+// limits into the audio path; it is dropped, so the parameter takes its
+// default as for a missing value.
 namespace ParameterTreeReader
 {
     juce::ValueTree fromText (const juce::String& xmlText);

@@ -39,28 +39,6 @@ namespace
              + "<PARAM id=\"shape\" value=\"" + shape + "\"/>"
              + "<PARAM id=\"mix\" value=\"35.0\"/></PARAMETERS>";
     }
-
-    struct Snapshot
-    {
-        std::array<float, ParameterIds::all.size()> values;
-        juce::String presetName;
-        bool isUser;
-        bool modified;
-
-        explicit Snapshot (const TorvaneAudioProcessor& processor)
-            : values (allPlainValues (processor)),
-              presetName (processor.getCurrentPresetName()),
-              isUser (processor.isCurrentPresetUser()),
-              modified (processor.isCurrentPresetModified())
-        {
-        }
-
-        bool operator== (const Snapshot& other) const
-        {
-            return values == other.values && presetName == other.presetName
-                && isUser == other.isUser && modified == other.modified;
-        }
-    };
 }
 
 TEST (State, RoundTripIntoAFreshInstanceRestoresParametersAndCurrentPreset)
@@ -229,14 +207,14 @@ TEST (State, UnreadableChunksChangeNothing)
 
     for (const auto& c : cases)
     {
-        const Snapshot before (processor);
+        const ProcessorSnapshot before (processor);
         processor.setStateInformation (c.chunk.getData(), static_cast<int> (c.chunk.getSize()));
-        EXPECT_TRUE (Snapshot (processor) == before) << c.what;
+        EXPECT_TRUE (ProcessorSnapshot (processor) == before) << c.what;
     }
 
-    const Snapshot before (processor);
+    const ProcessorSnapshot before (processor);
     processor.setStateInformation (valid.getData(), -1);
-    EXPECT_TRUE (Snapshot (processor) == before) << "negative size";
+    EXPECT_TRUE (ProcessorSnapshot (processor) == before) << "negative size";
 }
 
 TEST (State, ValuesThatAreNotNumbersGiveTheDefault)
