@@ -34,6 +34,48 @@ public:
     const juce::File folder;
 };
 
+// Names of the files and folders directly in folder, sorted.
+inline juce::StringArray entryNames (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (entry.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+// Switches to a new, empty working folder and notes the entries of the
+// file-system root, for code that must create nothing relative to either.
+class CreationWatch
+{
+public:
+    explicit CreationWatch (const juce::File& newWorkingFolder)
+        : previousWorkingFolder (juce::File::getCurrentWorkingDirectory()),
+          workingFolder (newWorkingFolder),
+          rootEntries (entryNames (juce::File ("/")))
+    {
+        workingFolder.createDirectory();
+        workingFolder.setAsCurrentWorkingDirectory();
+    }
+
+    ~CreationWatch()
+    {
+        previousWorkingFolder.setAsCurrentWorkingDirectory();
+    }
+
+    bool nothingCreated() const
+    {
+        return entryNames (workingFolder).isEmpty() && entryNames (juce::File ("/")) == rootEntries;
+    }
+
+private:
+    const juce::File previousWorkingFolder;
+    const juce::File workingFolder;
+    const juce::StringArray rootEntries;
+};
+
 inline float plainValue (const TorvaneAudioProcessor& processor, const char* parameterId)
 {
     return processor.parameters.getRawParameterValue (parameterId)->load();

@@ -123,11 +123,7 @@ TEST (PreferencesFile, FolderInTheFilesPlaceGivesTheDefaultAndIsKept)
 TEST (PreferencesFile, UnknownApplicationDataFolderReadsTheDefaultAndWritesNothing)
 {
     TemporaryHome home;
-    const auto workingFolder = home.folder.getChildFile ("cwd");
-    ASSERT_TRUE (workingFolder.createDirectory());
-    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
-    ASSERT_TRUE (workingFolder.setAsCurrentWorkingDirectory());
-    const auto rootBefore = juce::File ("/").findChildFiles (juce::File::findFilesAndDirectories, false);
+    const CreationWatch watch (home.folder.getChildFile ("cwd"));
 
     {
         PreferencesFile preferences { juce::File() };
@@ -137,7 +133,6 @@ TEST (PreferencesFile, UnknownApplicationDataFolderReadsTheDefaultAndWritesNothi
         EXPECT_FALSE (preferences.saveGraphicsMode ("high"));
     }
 
-    EXPECT_EQ (workingFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
-    EXPECT_EQ (juce::File ("/").findChildFiles (juce::File::findFilesAndDirectories, false), rootBefore);
-    previousWorkingFolder.setAsCurrentWorkingDirectory();
+    EXPECT_TRUE (watch.nothingCreated());
+    EXPECT_FALSE (home.folder.getChildFile (".config").exists());
 }

@@ -15,17 +15,6 @@ namespace
         tree.appendChild (param, nullptr);
         return tree;
     }
-
-    juce::StringArray entriesOf (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (entry.getFileName());
-
-        names.sort (false);
-        return names;
-    }
 }
 
 TEST (PresetManager, ConstructionCreatesTheVersionFolderAndItsPresetsFolder)
@@ -38,7 +27,7 @@ TEST (PresetManager, ConstructionCreatesTheVersionFolderAndItsPresetsFolder)
     EXPECT_TRUE (home.presetsFolder().isDirectory());
 
     // The settings file is opened but never given a key, so it is never written.
-    EXPECT_TRUE (entriesOf (home.dataFolder()) == juce::StringArray { "Presets" });
+    EXPECT_TRUE (entryNames (home.dataFolder()) == juce::StringArray { "Presets" });
 }
 
 TEST (PresetManager, SanitisesNamesToAsciiFileNames)
@@ -122,7 +111,7 @@ TEST (PresetManager, SavingOverwritesAnExistingPresetWithoutLeavingTemporaries)
     juce::ValueTree loaded;
     ASSERT_TRUE (manager.loadPresetFile ("Kick", loaded));
     EXPECT_DOUBLE_EQ (static_cast<double> (loaded.getChild (0).getProperty ("value")), 90.0);
-    EXPECT_TRUE (entriesOf (home.presetsFolder()) == juce::StringArray { "Kick.xml" });
+    EXPECT_TRUE (entryNames (home.presetsFolder()) == juce::StringArray { "Kick.xml" });
 }
 
 TEST (PresetManager, LoadFailsForMissingMalformedOrFolderEntries)
@@ -208,11 +197,7 @@ TEST (PresetManager, PresetsOfAnotherVersionAreNotListed)
 TEST (PresetManager, UnknownApplicationDataFolderFailsEverythingAndCreatesNothing)
 {
     TemporaryHome home;
-    const auto workingFolder = home.folder.getChildFile ("cwd");
-    ASSERT_TRUE (workingFolder.createDirectory());
-    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
-    ASSERT_TRUE (workingFolder.setAsCurrentWorkingDirectory());
-    const auto rootBefore = entriesOf (juce::File ("/"));
+    const CreationWatch watch (home.folder.getChildFile ("cwd"));
 
     {
         PresetManager manager { juce::File() };
@@ -228,8 +213,6 @@ TEST (PresetManager, UnknownApplicationDataFolderFailsEverythingAndCreatesNothin
         EXPECT_TRUE (manager.getUserPresetNames().isEmpty());
     }
 
-    EXPECT_TRUE (entriesOf (workingFolder).isEmpty());
-    EXPECT_EQ (entriesOf (juce::File ("/")), rootBefore);
+    EXPECT_TRUE (watch.nothingCreated());
     EXPECT_FALSE (home.folder.getChildFile (".config").exists());
-    previousWorkingFolder.setAsCurrentWorkingDirectory();
 }
