@@ -1,6 +1,7 @@
 #include "menubar/PreferencesFile.h"
 
 #include "processor/PluginDataFolder.h"
+#include "processor/StrictXml.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ juce::String PreferencesFile::loadGraphicsMode (const juce::String& defaultMode)
     if (! file.existsAsFile())
         return normaliseGraphicsMode (defaultMode);
 
-    const auto root = juce::XmlDocument::parse (file);
+    const auto root = StrictXml::parse (file);
 
     if (root == nullptr || ! root->hasTagName (rootTag))
         return normaliseGraphicsMode (defaultMode);

@@ -58,6 +58,8 @@ TEST (PreferencesFile, OpeningReadsTheStoredModeAndWritesItBackNormalised)
         { "no attribute",       "<Preferences/>",                                      "auto" },
         { "other content kept out", "<Preferences graphicsMode=\"medium\" x=\"1\"><a/></Preferences>", "medium" },
         { "not xml",            "graphicsMode=high",                                   "auto" },
+        { "cut short",          "<Preferences graphicsMode=\"low\"",                   "auto" },
+        { "instruction inside", "<Preferences graphicsMode=\"low\"><?x?>t</Preferences>", "auto" },
         { "empty file",         "",                                                    "auto" },
     };
 
