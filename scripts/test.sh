@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the full suite on the Release build (what ships),
 # then the unit tests again in a Debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. --quick skips the sanitizer stage.
+# UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time.
+# --quick runs the first stage only.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -31,4 +32,7 @@ if [ "$run_sanitizer_stage" -eq 1 ]; then
         echo "test.sh: JUCE assertions fired in the debug build (see $log)" >&2
         exit 1
     fi
+
+    echo "== Fuzzing the state chunk and preset files"
+    bash "$TORVANE_ROOT/scripts/fuzz.sh"
 fi

@@ -62,14 +62,6 @@ void TorvaneAudioProcessor::setCurrentProgram (int)                     {}
 const juce::String TorvaneAudioProcessor::getProgramName (int)          { return "Default"; }
 void TorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void TorvaneAudioProcessor::setStateInformation (const void*, int)
-{
-}
-
 float TorvaneAudioProcessor::readPlainValue (const char* parameterId) const
 {
     if (auto* value = parameters.getRawParameterValue (parameterId))

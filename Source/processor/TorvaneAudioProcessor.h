@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ClippingChain.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,6 +45,21 @@ public:
     int getOversamplingIndex() const;
     void setParameterValue (const juce::String& parameterId, float plainValue);
 
+    // The current preset: "Presets" until one is loaded or saved. Callable from any thread.
+    juce::String getCurrentPresetName() const;
+    bool isCurrentPresetUser() const;
+    bool isCurrentPresetModified() const;
+    juce::String getCurrentPresetDisplayName() const;
+    void setCurrentPreset (const juce::String& name, bool isUser, bool modified);
+
+    // Message thread only. "master" keeps its value across every preset load.
+    bool loadUserPreset (const juce::String& name);
+    bool saveUserPreset (const juce::String& name);
+    bool renameUserPreset (const juce::String& oldName, const juce::String& newName);
+    bool deleteUserPreset (const juce::String& name);
+    juce::StringArray getFactoryPresetNames() const;
+    void loadFactoryPreset (const juce::String& name);
+
     // Display levels 0..1 for the editor's meters; channel indices are clamped to 0..1.
     float getInputLevel (int channel) const;
     float getOutputLevel (int channel) const;
@@ -66,6 +82,10 @@ private:
     std::atomic<float> outputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> clipAmount { 0.0f };
 
+public:
+    PresetManager presetManager;
+
+private:
     juce::CriticalSection presetLock;
     juce::String currentPresetName { "Presets" };
     bool currentPresetIsUser = false;

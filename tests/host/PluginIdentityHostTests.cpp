@@ -1,17 +1,4 @@
-#include "PluginHost.h"
-
-#include <gtest/gtest.h>
-
-namespace
-{
-    std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin()
-    {
-        juce::String error;
-        auto plugin = PluginHost::load (PluginHost::builtBundle(), 48000.0, 512, error);
-        EXPECT_NE (plugin, nullptr) << error;
-        return plugin;
-    }
-}
+#include "HostTestSupport.h"
 
 TEST (PluginIdentityHost, DescriptionAsTheHostScansIt)
 {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// One factory preset: plain values of the parameters it sets. "mode" and
+// "oversampling" are choice indices. "power" is always switched on and
+// "master" is never touched, so neither is stored.
+struct FactoryPreset
+{
+    const char* name;
+    float mode;
+    float input;
+    float shape;
+    float ceiling;
+    float output;
+    float mix;
+    float edge;
+    float lowProtect;
+    float oversampling;
+};
+
+namespace FactoryPresets
+{
+    // The names in menu order.
+    juce::StringArray getNames();
+
+    // The preset whose name equals name exactly (case and blanks included), or
+    // the fallback row, which holds the parameter defaults.
+    const FactoryPreset& find (const juce::String& name);
+}

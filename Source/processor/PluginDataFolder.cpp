@@ -1,0 +1,35 @@
+#include "processor/PluginDataFolder.h"
+
+juce::File getUserApplicationDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+bool isUnknownLocation (const juce::File& location)
+{
+    return location.getFullPathName().isEmpty();
+}
+
+juce::File getChildOfKnownFolder (const juce::File& folder, const juce::String& childName)
+{
+    if (isUnknownLocation (folder))
+        return {};
+
+    return folder.getChildFile (childName);
+}
+
+juce::File getPluginDataFolder (const PluginInfo& info, const juce::File& applicationDataFolder)
+{
+    if (isUnknownLocation (applicationDataFolder))
+        return {};
+
+    return applicationDataFolder.getChildFile (info.vendorFolderName)
+                                .getChildFile (info.productName)
+                                .getChildFile ("version_" + info.version);
+}
+
+void createFolderIfMissing (const juce::File& folder)
+{
+    if (! isUnknownLocation (folder) && ! folder.exists())
+        folder.createDirectory();
+}

@@ -1,0 +1,129 @@
+#include "processor/TorvaneAudioProcessor.h"
+
+#include "presets/FactoryPresets.h"
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+    // Names are compared ignoring case because on file systems that ignore case
+    // both spellings address the same preset file.
+    bool isCurrentUserPreset (const TorvaneAudioProcessor& processor, const juce::String& name)
+    {
+        return processor.isCurrentPresetUser() && processor.getCurrentPresetName().equalsIgnoreCase (name);
+    }
+}
+
+juce::String TorvaneAudioProcessor::getCurrentPresetName() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return currentPresetName;
+}
+
+bool TorvaneAudioProcessor::isCurrentPresetUser() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return currentPresetIsUser;
+}
+
+bool TorvaneAudioProcessor::isCurrentPresetModified() const
+{
+    return currentPresetModified.load();
+}
+
+juce::String TorvaneAudioProcessor::getCurrentPresetDisplayName() const
+{
+    const auto modified = isCurrentPresetModified();
+    const auto name = getCurrentPresetName();
+    return modified ? name + " *" : name;
+}
+
+void TorvaneAudioProcessor::setCurrentPreset (const juce::String& name, bool isUser, bool modified)
+{
+    {
+        const juce::ScopedLock lock (presetLock);
+        currentPresetName = name.isEmpty() ? juce::String ("Presets") : name;
+        currentPresetIsUser = isUser;
+    }
+
+    currentPresetModified.store (modified);
+}
+
+bool TorvaneAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    juce::ValueTree loaded;
+
+    if (! presetManager.loadPresetFile (name, loaded))
+        return false;
+
+    const auto master = readPlainValue (ParameterIds::master);
+
+    // The whole parameter set changes at once, so the audio thread is kept out
+    // rather than running a block with half the new values.
+    suspendProcessing (true);
+    suppressModified.store (true);
+    parameters.replaceState (loaded);
+    setParameterValue (ParameterIds::master, master);
+    suppressModified.store (false);
+    setCurrentPreset (name, true, false);
+    suspendProcessing (false);
+
+    return true;
+}
+
+bool TorvaneAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    const auto saved = presetManager.savePresetFile (name, parameters.copyState());
+
+    if (saved)
+        setCurrentPreset (name, true, false);
+
+    return saved;
+}
+
+bool TorvaneAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+{
+    const auto renamed = presetManager.renamePresetFile (oldName, newName);
+
+    if (renamed && isCurrentUserPreset (*this, oldName))
+        setCurrentPreset (newName, true, false);
+
+    return renamed;
+}
+
+bool TorvaneAudioProcessor::deleteUserPreset (const juce::String& name)
+{
+    const auto deleted = presetManager.deletePresetFile (name);
+
+    if (deleted && isCurrentUserPreset (*this, name))
+        setCurrentPreset ({}, false, false);
+
+    return deleted;
+}
+
+juce::StringArray TorvaneAudioProcessor::getFactoryPresetNames() const
+{
+    return FactoryPresets::getNames();
+}
+
+void TorvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
+{
+    suppressModified.store (true);
+
+    const auto master = readPlainValue (ParameterIds::master);
+    const auto& preset = FactoryPresets::find (name);
+
+    setParameterValue (ParameterIds::power, 1.0f);
+    setParameterValue (ParameterIds::mode, preset.mode);
+    setParameterValue (ParameterIds::input, preset.input);
+    setParameterValue (ParameterIds::shape, preset.shape);
+    setParameterValue (ParameterIds::ceiling, preset.ceiling);
+    setParameterValue (ParameterIds::output, preset.output);
+    setParameterValue (ParameterIds::mix, preset.mix);
+    setParameterValue (ParameterIds::edge, preset.edge);
+    setParameterValue (ParameterIds::lowProtect, preset.lowProtect);
+    setParameterValue (ParameterIds::oversampling, preset.oversampling);
+    setParameterValue (ParameterIds::master, master);
+
+    suppressModified.store (false);
+    setCurrentPreset (name, false, false);
+}

@@ -1,0 +1,232 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MemoryBlock stateOf (TorvaneAudioProcessor& processor)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return chunk;
+    }
+
+    void restore (TorvaneAudioProcessor& processor, const juce::MemoryBlock& chunk)
+    {
+        processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+    }
+
+    // A chunk built byte by byte: magic "VC2!", a little-endian length, the
+    // text and a closing zero byte.
+    juce::MemoryBlock chunkWithLength (const juce::String& text, uint32_t length, const char* magic = "VC2!")
+    {
+        juce::MemoryOutputStream out;
+        out.write (magic, 4);
+        out.writeInt (static_cast<int> (length));
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock chunkOf (const juce::String& text)
+    {
+        return chunkWithLength (text, static_cast<uint32_t> (text.getNumBytesAsUTF8()));
+    }
+
+    juce::String paramsWithShape (const juce::String& rootAttributes, const char* shape)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS" + rootAttributes + ">"
+             + "<PARAM id=\"shape\" value=\"" + shape + "\"/>"
+             + "<PARAM id=\"mix\" value=\"35.0\"/></PARAMETERS>";
+    }
+}
+
+TEST (State, RoundTripIntoAFreshInstanceRestoresParametersAndCurrentPreset)
+{
+    struct Setting { const char* id; float value; };
+    const Setting settings[] {
+        { "power", 0.0f }, { "mode", 1.0f }, { "input", 7.5f }, { "shape", 61.25f }, { "ceiling", -4.5f },
+        { "output", -2.0f }, { "master", 3.25f }, { "mix", 42.0f }, { "edge", -55.5f }, { "lowProtect", 12.0f },
+        { "oversampling", 3.0f },
+    };
+
+    TemporaryHome home;
+    TorvaneAudioProcessor source;
+    ASSERT_TRUE (source.saveUserPreset ("Kick"));
+
+    for (const auto& s : settings)
+        source.setParameterValue (s.id, s.value);
+
+    TorvaneAudioProcessor restored;
+    restore (restored, stateOf (source));
+
+    for (const auto& s : settings)
+        EXPECT_NEAR (plainValue (restored, s.id), s.value, 1.0e-4f) << s.id;
+
+    EXPECT_EQ (restored.getCurrentPresetName(), "Kick");
+    EXPECT_TRUE (restored.isCurrentPresetUser());
+    EXPECT_TRUE (restored.isCurrentPresetModified());
+    EXPECT_EQ (restored.getCurrentPresetDisplayName(), "Kick *");
+}
+
+TEST (State, ChunkIsSingleLineXmlBehindMagicAndLength)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    processor.loadFactoryPreset ("Loud Mix Bus");
+
+    const auto chunk = stateOf (processor);
+    const auto* bytes = static_cast<const uint8_t*> (chunk.getData());
+    ASSERT_GT (chunk.getSize(), 9u);
+
+    const auto length = static_cast<size_t> (bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (bytes[7] << 24));
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()), 4), "VC2!");
+    EXPECT_EQ (length, chunk.getSize() - 9);
+    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, static_cast<int> (length));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiCurrentPresetName=\"Loud Mix Bus\""
+                                  " uiCurrentPresetIsUser=\"0\" uiCurrentPresetModified=\"0\">"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_EQ (juce::XmlDocument::parse (text)->getNumChildElements(), 11);
+}
+
+TEST (State, CurrentPresetTravelsOnACopyOnly)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    processor.loadFactoryPreset ("808 Grip");
+
+    stateOf (processor);
+
+    EXPECT_EQ (processor.parameters.state.getNumProperties(), 0);
+}
+
+TEST (State, ChunkOfAnUntouchedInstanceRestoresNoPreset)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor untouched;
+    const auto chunk = stateOf (untouched);
+
+    TorvaneAudioProcessor processor;
+    processor.loadFactoryPreset ("Clipper Glue");
+    processor.setParameterValue ("edge", 30.0f);
+    restore (processor, chunk);
+
+    EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
+    EXPECT_FALSE (processor.isCurrentPresetUser());
+    EXPECT_FALSE (processor.isCurrentPresetModified());
+    EXPECT_FLOAT_EQ (plainValue (processor, "edge"), 0.0f);
+}
+
+TEST (State, RestoreReadsTheCurrentPresetAttributes)
+{
+    struct Case { const char* attributes; const char* name; bool isUser; bool modified; };
+    const Case cases[] {
+        { "",                                                                          "Presets", false, false },
+        { " uiCurrentPresetName=\"Kick\" uiCurrentPresetIsUser=\"1\"",                 "Kick",    true,  false },
+        { " uiCurrentPresetName=\"Glue\" uiCurrentPresetModified=\"1\"",               "Glue",    false, true },
+        { " uiCurrentPresetName=\"\" uiCurrentPresetIsUser=\"1\" uiCurrentPresetModified=\"1\"", "Presets", true, true },
+    };
+
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        processor.loadFactoryPreset ("Punchy Drums");
+        restore (processor, chunkOf (paramsWithShape (c.attributes, "12.5")));
+
+        EXPECT_FLOAT_EQ (plainValue (processor, "shape"), 12.5f) << c.attributes;
+        EXPECT_EQ (processor.getCurrentPresetName(), c.name);
+        EXPECT_EQ (processor.isCurrentPresetUser(), c.isUser) << c.attributes;
+        EXPECT_EQ (processor.isCurrentPresetModified(), c.modified) << c.attributes;
+    }
+}
+
+TEST (State, ParametersMissingFromTheChunkTakeTheirDefaults)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    processor.loadFactoryPreset ("Parallel Smash");
+
+    restore (processor, chunkOf ("<PARAMETERS><PARAM id=\"shape\" value=\"12.5\"/><PARAM id=\"edge\"/>"
+                                 "<PARAM id=\"unknown\" value=\"3\"/></PARAMETERS>"));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "shape"), 12.5f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "mix"), 100.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "edge"), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "input"), 0.0f);
+}
+
+TEST (State, LengthBeyondTheDataUsesTheTextThatIsThere)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    const auto text = paramsWithShape ("", "66.0");
+
+    restore (processor, chunkWithLength (text, static_cast<uint32_t> (text.getNumBytesAsUTF8()) + 1000));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "shape"), 66.0f);
+}
+
+TEST (State, UnreadableChunksChangeNothing)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    processor.loadFactoryPreset ("Aggro Guitars");
+    processor.setParameterValue ("master", 4.0f);
+
+    const auto text = paramsWithShape (" uiCurrentPresetName=\"X\"", "1.0");
+    const auto length = static_cast<uint32_t> (text.getNumBytesAsUTF8());
+    const auto valid = chunkOf (text);
+
+    // A chunk cut short: its length field still counts the whole text.
+    const auto cutAfter = [&] (const char* marker)
+    {
+        return chunkWithLength (text.upToFirstOccurrenceOf (marker, true, false), length);
+    };
+
+    struct Case { const char* what; juce::MemoryBlock chunk; };
+    const Case cases[] {
+        { "empty",            {} },
+        { "four bytes",       juce::MemoryBlock (valid.getData(), 4) },
+        { "eight bytes",      juce::MemoryBlock (valid.getData(), 8) },
+        { "wrong magic",      chunkWithLength (text, length, "VC3!") },
+        { "zero length",      chunkWithLength (text, 0) },
+        { "negative length",  chunkWithLength (text, 0x80000000u) },
+        { "minus one length", chunkWithLength (text, 0xffffffffu) },
+        { "cut in root tag",  cutAfter ("uiCurrentPresetName=\"X\"") },
+        { "cut in a child",   cutAfter ("<PARAM id=\"shape\" val") },
+        { "cut in end tag",   chunkWithLength (text.dropLastCharacters (3), length) },
+        { "other end tag",    chunkOf ("<PARAMETERS><PARAM id=\"shape\" value=\"3\"/></PARAM>") },
+        { "not xml",          chunkOf ("shape=12") },
+        { "unclosed element", chunkOf ("<PARAMETERS><PARAM id=\"shape\" value=\"3\"/>") },
+        { "binary",           chunkOf (juce::String::fromUTF8 ("\xff\xfe\x01<", 4)) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const ProcessorSnapshot before (processor);
+        processor.setStateInformation (c.chunk.getData(), static_cast<int> (c.chunk.getSize()));
+        EXPECT_TRUE (ProcessorSnapshot (processor) == before) << c.what;
+    }
+
+    const ProcessorSnapshot before (processor);
+    processor.setStateInformation (valid.getData(), -1);
+    EXPECT_TRUE (ProcessorSnapshot (processor) == before) << "negative size";
+}
+
+TEST (State, ValuesThatAreNotNumbersGiveTheDefault)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    processor.loadFactoryPreset ("Vocal Peak Tame");
+
+    restore (processor, chunkOf ("<PARAMETERS><PARAM id=\"shape\" value=\"nan\"/><PARAM id=\"mode\" value=\"-NaN\"/>"
+                                 "<PARAM id=\"ceiling\" value=\"inf\"/></PARAMETERS>"));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "shape"), 40.0f);
+    EXPECT_EQ (processor.getMode(), 2);
+    EXPECT_FLOAT_EQ (plainValue (processor, "ceiling"), 0.0f);
+}
