@@ -22,7 +22,8 @@ namespace
         if (! std::isfinite (before) || ! std::isfinite (after))
             return {};
 
-        const auto change = after - before;
+        // Rounded first, so that a change too small to show reads +0.0, not -0.0.
+        const auto change = std::round ((after - before) * 10.0) / 10.0 + 0.0;
         return "(" + juce::String (change >= 0.0 ? "+" : "") + juce::String (change, 1) + " LU)";
     }
 
