@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the plug-in in Release, installs it to ~/.vst3 and shows it loading
-# in a VST3 host.
+# Builds the plug-in in Release, installs it to ~/.vst3 and renders the
+# built-in demo through the installed bundle, as a VST3 host would play it.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -8,7 +8,7 @@ build_dir="$TORVANE_ROOT/build"
 install_dir="$HOME/.vst3"
 
 torvane_configure "$build_dir"
-cmake --build "$build_dir" --target Torvane_VST3 torvane-inspect
+cmake --build "$build_dir" --target Torvane_VST3 torvane-render
 
 bundle="$(find "$build_dir/Torvane_artefacts" -maxdepth 3 -name Torvane.vst3 -type d | head -n 1)"
 mkdir -p "$install_dir"
@@ -16,4 +16,7 @@ rm -rf "$install_dir/Torvane.vst3"
 cp -R "$bundle" "$install_dir/"
 echo "Installed $install_dir/Torvane.vst3"
 
-torvane_with_display "$build_dir/tools/torvane-inspect" "$install_dir/Torvane.vst3"
+# The demo's input and output land in build/demo/.
+demo_dir="$build_dir/demo"
+mkdir -p "$demo_dir"
+(cd "$demo_dir" && "$build_dir/tools/render/torvane-render" --plugin "$install_dir/Torvane.vst3")

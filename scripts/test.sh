@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the full suite on the Release build (what ships),
-# then the unit tests again in a Debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time.
+# then the unit and host tests again in a Debug build with AddressSanitizer
+# and UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time.
 # --quick runs the first stage only.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -20,13 +20,18 @@ cmake --build "$build_dir"
 (cd "$build_dir" && HOME="$test_home" torvane_with_display ctest --output-on-failure --timeout 600)
 
 if [ "$run_sanitizer_stage" -eq 1 ]; then
-    echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
+    echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer: unit and host tests"
     sanitize_dir="$TORVANE_ROOT/build-sanitize"
     torvane_configure "$sanitize_dir" -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZERS=ON
-    cmake --build "$sanitize_dir" --target TorvaneTests
+    cmake --build "$sanitize_dir" --target TorvaneTests TorvaneHostTests
     log="$sanitize_dir/unit-tests.log"
     HOME="$test_home" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         torvane_with_display "$sanitize_dir/tests/TorvaneTests" 2>&1 | tee "$log"
+    # The host tests drive the sanitized bundle from audio, automation and
+    # message threads. JUCE unloads the X libraries at exit, orphaning Xlib's
+    # own allocations, so leaks are left to the unit tests above.
+    HOME="$test_home" ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        torvane_with_display "$sanitize_dir/tests/TorvaneHostTests" 2>&1 | tee -a "$log"
     # A JUCE assertion only logs; in the debug stage it counts as a failure.
     if grep -q "JUCE Assertion failure" "$log"; then
         echo "test.sh: JUCE assertions fired in the debug build (see $log)" >&2

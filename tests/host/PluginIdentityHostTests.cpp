@@ -1,5 +1,7 @@
 #include "HostTestSupport.h"
 
+using HostTestSupport::loadBuiltPlugin;
+
 TEST (PluginIdentityHost, DescriptionAsTheHostScansIt)
 {
     juce::String error;

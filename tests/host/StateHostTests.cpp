@@ -1,5 +1,7 @@
 #include "HostTestSupport.h"
 
+using HostTestSupport::loadBuiltPlugin;
+
 TEST (StateHost, HostStateRestoresEveryParameterInAFreshInstance)
 {
     // Normalised values on each parameter's 0.01 grid, with the text the host

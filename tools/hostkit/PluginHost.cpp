@@ -45,6 +45,57 @@ namespace PluginHost
         return formats.createPluginInstance (*description, sampleRate, blockSize, error);
     }
 
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (64) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    namespace
+    {
+        // JUCE's VST3 host keeps each VST3 object's state as base64 text in an
+        // element of its own XML state.
+        constexpr const char* hostStateTag = "VST3PluginState";
+        constexpr const char* componentStateTag = "IComponent";
+    }
+
+    juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState, state;
+        plugin.getStateInformation (hostState);
+
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (auto* component = xml->getChildByName (componentStateTag))
+                state.fromBase64Encoding (component->getAllSubText());
+
+        return state;
+    }
+
+    void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+    {
+        juce::XmlElement xml (hostStateTag);
+        xml.createNewChildElement (componentStateTag)->addTextElement (state.toBase64Encoding());
+
+        juce::MemoryBlock hostState;
+        juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+        plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+    }
+
+    void prepareAtCurrentSettings (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+    {
+        plugin.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> empty (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 0);
+        juce::MidiBuffer midi;
+        plugin.processBlock (empty, midi);
+
+        plugin.releaseResources();
+        plugin.prepareToPlay (sampleRate, blockSize);
+    }
+
     namespace
     {
         struct ProgramListReader final : juce::ExtensionsVisitor

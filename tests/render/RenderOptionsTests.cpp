@@ -1,0 +1,91 @@
+#include "RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    const juce::File defaultPlugin ("/plugins/Default.vst3");
+
+    std::optional<RenderOptions> parse (const juce::StringArray& arguments, juce::String& error)
+    {
+        return RenderOptions::parse (arguments, defaultPlugin, error);
+    }
+
+    juce::File fromWorkingFolder (const char* path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+}
+
+TEST (RenderOptions, DefaultsRenderTheDemoBesideItself)
+{
+    juce::String error;
+    const auto options = parse ({}, error);
+    ASSERT_TRUE (options.has_value()) << error;
+
+    EXPECT_EQ (options->plugin, defaultPlugin);
+    EXPECT_EQ (options->blockSize, 512);
+    EXPECT_EQ (options->bitsPerSample, 24);
+    EXPECT_TRUE (options->compensateLatency);
+    EXPECT_TRUE (options->settings.empty());
+    EXPECT_EQ (options->inputFile(), fromWorkingFolder ("torvane-demo.wav"));
+    EXPECT_EQ (options->outputFile(), fromWorkingFolder ("torvane-demo-torvane.wav"));
+}
+
+TEST (RenderOptions, ReadsEveryOption)
+{
+    juce::String error;
+    const auto options = parse ({ "--plugin", "other.vst3", "--set", "ceiling=-0.3", "--factory", "Warm Masters",
+                                  "--set", "oversampling = 3", "--state", "kick.xml", "--block", "100", "--bits", "32",
+                                  "--no-compensation", "in.aiff", "out.wav" },
+                                error);
+    ASSERT_TRUE (options.has_value()) << error;
+
+    EXPECT_EQ (options->plugin, fromWorkingFolder ("other.vst3"));
+    EXPECT_EQ (options->factoryPreset, "Warm Masters");
+    EXPECT_EQ (options->stateFile, fromWorkingFolder ("kick.xml"));
+    EXPECT_EQ (options->blockSize, 100);
+    EXPECT_EQ (options->bitsPerSample, 32);
+    EXPECT_FALSE (options->compensateLatency);
+    EXPECT_EQ (options->inputFile(), fromWorkingFolder ("in.aiff"));
+    EXPECT_EQ (options->outputFile(), fromWorkingFolder ("out.wav"));
+
+    ASSERT_EQ (options->settings.size(), 2u);
+    EXPECT_EQ (options->settings[0].id, "ceiling");
+    EXPECT_EQ (options->settings[0].plainValue, -0.3f);
+    EXPECT_EQ (options->settings[1].id, "oversampling");
+    EXPECT_EQ (options->settings[1].plainValue, 3.0f);
+}
+
+TEST (RenderOptions, OutputDefaultsToTheInputsNameBesideIt)
+{
+    juce::String error;
+    const auto options = parse ({ "/music/mix.aiff" }, error);
+    ASSERT_TRUE (options.has_value()) << error;
+    EXPECT_EQ (options->outputFile(), juce::File ("/music/mix-torvane.wav"));
+}
+
+TEST (RenderOptions, RefusesWhatMakesNoSense)
+{
+    struct Case { juce::StringArray arguments; const char* expected; };
+    const Case cases[] {
+        { { "--loud" }, "unknown option --loud" },
+        { { "--set" }, "--set needs a value" },
+        { { "--set", "ceiling" }, "--set needs ID=VALUE" },
+        { { "--set", "ceiling=loud" }, "--set needs ID=VALUE" },
+        { { "--set", "=3" }, "--set needs ID=VALUE" },
+        { { "--set", "ceiling=nan" }, "--set needs ID=VALUE" },
+        { { "--block", "0" }, "--block needs a whole number" },
+        { { "--block", "12x" }, "--block needs a whole number" },
+        { { "--block", "100000" }, "--block needs a whole number" },
+        { { "--bits", "16" }, "--bits needs 24" },
+        { { "a.wav", "b.wav", "c.wav" }, "too many files" },
+    };
+
+    for (const auto& test : cases)
+    {
+        juce::String error;
+        EXPECT_FALSE (parse (test.arguments, error).has_value()) << test.arguments.joinIntoString (" ");
+        EXPECT_TRUE (error.startsWith (test.expected)) << error;
+    }
+}

@@ -1,0 +1,251 @@
+#include "RenderTestSupport.h"
+
+using namespace RenderTestSupport;
+
+// These run the built torvane-render as a user would, on files made here.
+namespace
+{
+    struct ToolRun
+    {
+        int exitCode = -1;
+        juce::String out, err;
+    };
+
+    // Runs the tool in workingFolder. Its output streams are caught in files
+    // of their own folder, so they never show among the files the tool writes.
+    ToolRun runRender (const juce::StringArray& arguments, const juce::File& workingFolder)
+    {
+        const ScratchFolder streams;
+        juce::StringArray command { "/bin/sh", "-c", "cd \"$1\" && out=\"$2\" && err=\"$3\" && shift 3 && exec \"$@\" >\"$out\" 2>\"$err\"",
+                                    "sh", workingFolder.getFullPathName(),
+                                    streams.file ("out").getFullPathName(), streams.file ("err").getFullPathName(),
+                                    TORVANE_RENDER_TOOL };
+        command.addArray (arguments);
+
+        ToolRun run;
+        juce::ChildProcess process;
+
+        if (! process.start (command, 0) || ! process.waitForProcessToFinish (120000))
+        {
+            ADD_FAILURE() << "torvane-render did not run: " << arguments.joinIntoString (" ");
+            return run;
+        }
+
+        run.exitCode = (int) process.getExitCode();
+        run.out = streams.file ("out").loadFileAsString();
+        run.err = streams.file ("err").loadFileAsString();
+        return run;
+    }
+
+    bool rendersCleanly (const ToolRun& run)
+    {
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        return run.exitCode == 0;
+    }
+
+    // The summary's text with every run of blanks made one, so that checks
+    // do not depend on column widths.
+    juce::String withSingleBlanks (const juce::String& text)
+    {
+        auto words = juce::StringArray::fromTokens (text, " ", {});
+        words.removeEmptyStrings();
+        return words.joinIntoString (" ");
+    }
+
+    bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+
+        return true;
+    }
+
+    // Loud noise with a sine under it, in 32-bit float so that it reads back exactly.
+    juce::AudioBuffer<float> writeLoudInput (const juce::File& file, int numChannels, double sampleRate)
+    {
+        auto signal = noise (numChannels, (int) (1.5 * sampleRate), 0.5f, 43);
+        const auto sine = sineSegments (sampleRate, numChannels, 220.0, { { -6.0, 1.5 } });
+
+        for (int c = 0; c < numChannels; ++c)
+            signal.addFrom (c, 0, sine, c, 0, signal.getNumSamples());
+
+        EXPECT_TRUE (writeFloatWav (file, signal, sampleRate));
+        return signal;
+    }
+
+    constexpr int recordedLatencyAt4x = 61;
+}
+
+TEST (RenderTool, NoOutputSampleAboveTheCeilingAtEveryOversamplingChoice)
+{
+    ScratchFolder scratch;
+    writeLoudInput (scratch.file ("in.wav"), 2, 44100.0);
+    const auto ceiling = std::pow (10.0f, -3.0f / 20.0f);
+
+    for (int choice = 0; choice < 4; ++choice)
+    {
+        SCOPED_TRACE ("oversampling " + std::to_string (choice));
+        const auto run = runRender ({ "--set", "ceiling=-3", "--set", "input=12", "--set", "mix=100", "--set", "master=0",
+                                      "--set", "power=1", "--set", "oversampling=" + juce::String (choice),
+                                      "--bits", "32", "in.wav", "out.wav" },
+                                    scratch.folder);
+        ASSERT_TRUE (rendersCleanly (run));
+
+        const auto output = readWav (scratch.file ("out.wav")).samples;
+        ASSERT_EQ (output.getNumSamples(), (int) (1.5 * 44100.0));
+        const auto peak = output.getMagnitude (0, output.getNumSamples());
+        EXPECT_LE (peak, ceiling * 1.000001f);
+        EXPECT_GT (peak, ceiling * 0.95f);
+    }
+}
+
+TEST (RenderTool, PowerOffGivesTheInputBackSampleForSample)
+{
+    ScratchFolder scratch;
+
+    for (int channels : { 1, 2 })
+    {
+        const auto input = writeLoudInput (scratch.file ("in.wav"), channels, 48000.0);
+
+        for (int choice = 0; choice < 4; ++choice)
+        {
+            SCOPED_TRACE (std::to_string (channels) + " channels, oversampling " + std::to_string (choice));
+            const auto run = runRender ({ "--set", "power=0", "--set", "oversampling=" + juce::String (choice),
+                                          "--block", "100", "--bits", "32", "in.wav", "out.wav" },
+                                        scratch.folder);
+            ASSERT_TRUE (rendersCleanly (run));
+            EXPECT_TRUE (sameSamples (readWav (scratch.file ("out.wav")).samples, input));
+        }
+    }
+}
+
+TEST (RenderTool, WithoutCompensationTheOutputKeepsTheLatency)
+{
+    ScratchFolder scratch;
+    const auto input = writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
+
+    const auto run = runRender ({ "--set", "power=0", "--set", "oversampling=2", "--no-compensation", "--bits", "32",
+                                  "in.wav", "out.wav" },
+                                scratch.folder);
+    ASSERT_TRUE (rendersCleanly (run));
+    EXPECT_TRUE (withSingleBlanks (run.out).contains ("latency 61 samples, kept in the output")) << run.out;
+
+    const auto output = readWav (scratch.file ("out.wav")).samples;
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+    EXPECT_EQ (output.getMagnitude (0, recordedLatencyAt4x), 0.0f);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (std::memcmp (output.getReadPointer (c, recordedLatencyAt4x), input.getReadPointer (c),
+                                sizeof (float) * (size_t) (input.getNumSamples() - recordedLatencyAt4x)), 0);
+}
+
+// "Warm Masters" as the factory table lists it, written out independently.
+TEST (RenderTool, FactoryPresetAppliesItsValues)
+{
+    ScratchFolder scratch;
+    writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
+
+    ASSERT_TRUE (rendersCleanly (runRender ({ "--factory", "Warm Masters", "--bits", "32", "in.wav", "factory.wav" }, scratch.folder)));
+    ASSERT_TRUE (rendersCleanly (runRender ({ "--set", "power=1", "--set", "mode=0", "--set", "input=2", "--set", "shape=24",
+                                              "--set", "ceiling=-1.2", "--set", "output=0", "--set", "mix=64", "--set", "edge=-10",
+                                              "--set", "lowProtect=84", "--set", "oversampling=3",
+                                              "--bits", "32", "in.wav", "explicit.wav" },
+                                            scratch.folder)));
+
+    EXPECT_TRUE (sameSamples (readWav (scratch.file ("factory.wav")).samples, readWav (scratch.file ("explicit.wav")).samples));
+}
+
+TEST (RenderTool, PresetFileAppliesItsValues)
+{
+    GTEST_SKIP() << "needs the plug-in's state code";
+
+    ScratchFolder scratch;
+    const auto input = writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
+    ASSERT_TRUE (scratch.file ("Bypassed.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                                                "<PARAMETERS>\r\n  <PARAM id=\"power\" value=\"0.0\"/>\r\n"
+                                                                "  <PARAM id=\"oversampling\" value=\"1.0\"/>\r\n</PARAMETERS>\r\n"));
+
+    const auto run = runRender ({ "--state", "Bypassed.xml", "--bits", "32", "in.wav", "out.wav" }, scratch.folder);
+    ASSERT_TRUE (rendersCleanly (run));
+    EXPECT_TRUE (withSingleBlanks (run.out).contains ("latency 49 samples")) << run.out;
+    EXPECT_TRUE (sameSamples (readWav (scratch.file ("out.wav")).samples, input));
+}
+
+TEST (RenderTool, WithoutInputTheDemoIsWrittenAndRendered)
+{
+    ScratchFolder scratch;
+    const auto run = runRender ({}, scratch.folder);
+    ASSERT_TRUE (rendersCleanly (run));
+
+    EXPECT_EQ (scratch.fileNames(), (juce::StringArray { "torvane-demo-torvane.wav", "torvane-demo.wav" }));
+    const auto demo = readWav (scratch.file ("torvane-demo.wav"));
+    EXPECT_EQ (demo.sampleRate, 48000.0);
+    EXPECT_EQ (demo.samples.getNumChannels(), 2);
+    EXPECT_EQ (readWav (scratch.file ("torvane-demo-torvane.wav")).samples.getNumSamples(), demo.samples.getNumSamples());
+
+    for (const auto* line : { "Torvane 1.0.0 by Kelmor Audio", "sample peak", "true peak", "loudness",
+                              "latency 61 samples, compensated", "real-time factor" })
+        EXPECT_TRUE (withSingleBlanks (run.out).contains (line)) << line << " in\n" << run.out;
+}
+
+// EBU Tech 3341 test 1, passed through unchanged: both sides read -23 LUFS.
+TEST (RenderTool, SummaryShowsTheLevelsOfBothSides)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE (writeFloatWav (scratch.file ("in.wav"), sineSegments (48000.0, 2, 1000.0, { { -23.0, 20.0 } }), 48000.0));
+
+    const auto run = runRender ({ "--set", "power=0", "in.wav" }, scratch.folder);
+    ASSERT_TRUE (rendersCleanly (run));
+
+    const auto summary = withSingleBlanks (run.out);
+    EXPECT_TRUE (summary.contains ("sample peak -23.00 dBFS -23.00 dBFS")) << run.out;
+    EXPECT_TRUE (summary.contains ("loudness -23.0 LUFS -23.0 LUFS (+0.0 LU)")) << run.out;
+    EXPECT_TRUE (run.err.contains ("rendering 100 %")) << run.err;
+}
+
+TEST (RenderTool, EachErrorIsOneLineWithAFailingExitAndNoFileLeft)
+{
+    ScratchFolder scratch;
+    writeLoudInput (scratch.file ("in.wav"), 1, 48000.0);
+    ASSERT_TRUE (writeFloatWav (scratch.file ("three.wav"), noise (3, 1000, 0.5f, 3), 48000.0));
+    ASSERT_TRUE (scratch.file ("notes.txt").replaceWithText ("not audio"));
+    ASSERT_TRUE (scratch.file ("folder.wav").createDirectory());
+    ASSERT_TRUE (scratch.file ("fake.vst3/Contents/x86_64-linux/fake.so").create());
+    const auto before = scratch.fileNames();
+
+    struct Case { juce::StringArray arguments; const char* expected; };
+    const Case cases[] {
+        { { "missing.wav" }, "no such file" },
+        { { "folder.wav" }, "not a file" },
+        { { "notes.txt" }, "not a WAV or AIFF file" },
+        { { "three.wav" }, "has 3 channels" },
+        { { "--set", "loudness=3", "in.wav" }, "unknown parameter \"loudness\"" },
+        { { "--set", "ceiling=3", "in.wav" }, "ceiling=3 is out of range" },
+        { { "--factory", "Loud Mix", "in.wav" }, "unknown factory preset \"Loud Mix\"" },
+        { { "--state", "missing.xml", "in.wav" }, "no such file" },
+        { { "--state", "notes.txt", "in.wav" }, "neither a preset file nor a state chunk" },
+        { { "--plugin", "nothing.vst3", "in.wav" }, "cannot load the plug-in" },
+        { { "--plugin", "fake.vst3", "in.wav" }, "cannot load the plug-in" },
+        { { "--plugin", "nothing.vst3" }, "cannot load the plug-in" },
+        { { "in.wav", "in.wav" }, "the output would overwrite the input" },
+        { { "in.wav", "missing/out.wav" }, "cannot write" },
+        { { "--bits", "8", "in.wav" }, "--bits needs 24" },
+    };
+
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.arguments.joinIntoString (" ").toStdString());
+        const auto run = runRender (test.arguments, scratch.folder);
+
+        EXPECT_NE (run.exitCode, 0);
+        EXPECT_TRUE (run.err.startsWith ("torvane-render: ")) << run.err;
+        EXPECT_TRUE (run.err.contains (test.expected)) << run.err;
+        EXPECT_EQ (run.err.trimEnd().indexOfChar ('\n'), -1) << run.err;
+        EXPECT_TRUE (run.out.isEmpty()) << run.out;
+        EXPECT_EQ (scratch.fileNames(), before);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "AudioFileInput.h"
+#include "AudioFileOutput.h"
+#include "SignalMeter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+// What a render measured and how long it took.
+struct RenderReport
+{
+    double sampleRate = 0.0;
+    int numChannels = 0;
+    juce::int64 numSamples = 0;
+    SignalLevels input, output;
+    int latencySamples = 0;
+    double seconds = 0.0;           // the whole render: reading, processing, measuring, writing
+    double pluginSeconds = 0.0;     // inside the plug-in's processBlock
+};
+
+// Streams a file through a prepared plug-in into a WAV file in blocks of
+// equal size, as a host plays it, and measures what goes in and what comes
+// out. With latency compensation the reported latency is cut from the start
+// and made up with silence fed in after the end, so the output lines up with
+// the input sample for sample and has the same length.
+class Renderer
+{
+public:
+    Renderer (juce::AudioPluginInstance& plugin, int blockSize, bool compensateLatency);
+
+    bool render (AudioFileInput& input, AudioFileOutput& output, RenderReport& report, juce::String& error);
+
+    // Called after every block with the fraction of the output written.
+    std::function<void (double)> onProgress;
+
+private:
+    juce::AudioPluginInstance& plugin;
+    const int blockSize;
+    const bool compensateLatency;
+};

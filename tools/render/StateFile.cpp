@@ -1,0 +1,52 @@
+#include "StateFile.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    // What copyXmlToBinary writes first, "VC2!".
+    constexpr juce::uint32 chunkMagic = 0x21324356;
+
+    bool isStateChunk (const juce::MemoryBlock& data)
+    {
+        return data.getSize() > 8
+            && juce::ByteOrder::littleEndianInt (data.getData()) == chunkMagic;
+    }
+}
+
+namespace StateFile
+{
+    bool readChunk (const juce::File& file, juce::MemoryBlock& chunk, juce::String& error)
+    {
+        const auto path = file.getFullPathName();
+
+        if (! file.existsAsFile())
+        {
+            error = (file.isDirectory() ? "not a file: " : "no such file: ") + path;
+            return false;
+        }
+
+        juce::MemoryBlock data;
+
+        if (! file.loadFileAsData (data))
+        {
+            error = "cannot read " + path;
+            return false;
+        }
+
+        if (isStateChunk (data))
+        {
+            chunk = data;
+            return true;
+        }
+
+        if (auto xml = juce::parseXML (data.toString()))
+        {
+            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+            return true;
+        }
+
+        error = "neither a preset file nor a state chunk: " + path;
+        return false;
+    }
+}

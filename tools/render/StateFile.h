@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Reads the plug-in state that --state names: either a state chunk as the
+// plug-in saves it (JUCE's binary wrapper around its XML, possibly followed
+// by the private data JUCE's VST3 client appends), or a user preset file,
+// whose XML is wrapped the same way so that it can go through the plug-in's
+// state interface.
+namespace StateFile
+{
+    bool readChunk (const juce::File& file, juce::MemoryBlock& chunk, juce::String& error);
+}
