@@ -98,6 +98,9 @@ TEST (HostThreading, ParametersSetFromAnotherThreadWhileAudioRuns)
 
 TEST (HostThreading, EditorOpensAndClosesWhileAudioRuns)
 {
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display; scripts/test.sh gives the tests a virtual one";
+
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());

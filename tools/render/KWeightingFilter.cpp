@@ -59,16 +59,3 @@ std::array<KWeightingFilter::Coefficients, 2> KWeightingFilter::designFor (doubl
 {
     return { designShelf (sampleRate), designHighPass (sampleRate) };
 }
-
-double KWeightingFilter::sumOfSquares (const float* samples, int numSamples) noexcept
-{
-    double sum = 0.0;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto weighted = stages[1].process (stages[0].process (samples[i]));
-        sum += weighted * weighted;
-    }
-
-    return sum;
-}

@@ -16,8 +16,10 @@ public:
 
     explicit KWeightingFilter (double sampleRate);
 
-    // Filters the samples and returns the sum of the squares of the result.
-    double sumOfSquares (const float* samples, int numSamples) noexcept;
+    double process (double sample) noexcept
+    {
+        return stages[1].process (stages[0].process (sample));
+    }
 
     // The shelf and the high-pass for a sample rate. The recommendation lists
     // them for 48 kHz only; every rate is designed here from the analogue

@@ -28,8 +28,7 @@ void LoudnessMeter::process (const juce::AudioBuffer<float>& buffer, int startSa
     {
         const auto length = juce::jmin (numSamples - done, stepLength - samplesInStep);
 
-        for (size_t c = 0; c < filters.size(); ++c)
-            stepEnergy += filters[c].sumOfSquares (buffer.getReadPointer ((int) c, startSample + done), length);
+        stepEnergy += weightedEnergy (buffer, startSample + done, length);
 
         done += length;
         samplesInStep += length;
@@ -37,6 +36,38 @@ void LoudnessMeter::process (const juce::AudioBuffer<float>& buffer, int startSa
         if (samplesInStep == stepLength)
             finishStep();
     }
+}
+
+// The filters work on copies, which the compiler keeps in registers; the two
+// channels of a stereo signal go through one loop, where the processor
+// overlaps their recursions.
+double LoudnessMeter::weightedEnergy (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    auto first = filters.front();
+    const auto* firstSamples = buffer.getReadPointer (0, startSample);
+    double firstEnergy = 0.0, secondEnergy = 0.0;
+
+    if (filters.size() == 1)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            firstEnergy += juce::square (first.process (firstSamples[i]));
+    }
+    else
+    {
+        auto second = filters.back();
+        const auto* secondSamples = buffer.getReadPointer (1, startSample);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            firstEnergy += juce::square (first.process (firstSamples[i]));
+            secondEnergy += juce::square (second.process (secondSamples[i]));
+        }
+
+        filters.back() = second;
+    }
+
+    filters.front() = first;
+    return firstEnergy + secondEnergy;
 }
 
 void LoudnessMeter::finishStep()

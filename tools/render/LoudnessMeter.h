@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-// Integrated loudness after ITU-R BS.1770-4 for mono or stereo, every channel
+// Integrated loudness after ITU-R BS.1770-4 for mono or stereo, each channel
 // weighted 1: the K-weighted mean square over 400 ms blocks overlapping by
 // 75 %, gated first at -70 LUFS and then 10 LU below the loudness of the
 // blocks that passed.
@@ -25,6 +25,7 @@ public:
     double getIntegratedLoudness() const;
 
 private:
+    double weightedEnergy (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     void finishStep();
     double gatedMeanSquare (double thresholdLufs) const;
 

@@ -46,14 +46,19 @@ namespace
         std::cerr << "\rrendering " << percent << " %" << (percent == 100 ? "\n" : "") << std::flush;
     }
 
+    void printHelp (const ParameterCatalogue& catalogue)
+    {
+        std::cout << RenderOptions::usage() << "\nParameters (ID, range, default):\n  "
+                  << catalogue.describe().joinIntoString ("\n  ") << std::endl;
+    }
+
     int run (const RenderOptions& options)
     {
         ParameterCatalogue catalogue;
 
         if (options.showHelp)
         {
-            std::cout << RenderOptions::usage() << "\nParameters (ID, range, default):\n  "
-                      << catalogue.describe().joinIntoString ("\n  ") << std::endl;
+            printHelp (catalogue);
             return 0;
         }
 
