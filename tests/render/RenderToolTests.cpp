@@ -161,8 +161,6 @@ TEST (RenderTool, FactoryPresetAppliesItsValues)
 
 TEST (RenderTool, PresetFileAppliesItsValues)
 {
-    GTEST_SKIP() << "needs the plug-in's state code";
-
     ScratchFolder scratch;
     const auto input = writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
     ASSERT_TRUE (scratch.file ("Bypassed.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
