@@ -6,7 +6,6 @@
 
 TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      audioProcessor (p),
       mainPanel (p)
 {
     addAndMakeVisible (mainPanel);

@@ -35,7 +35,6 @@ private:
     void chooseEditorSize();
     juce::Rectangle<int> findUserArea() const;
 
-    TorvaneAudioProcessor& audioProcessor;
     PluginInfo info;
     TorvaneGUI mainPanel;
 
