@@ -1,42 +1,24 @@
-#include "PluginHost.h"
+#include "HostTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using namespace HostTestSupport;
 
 namespace
 {
     std::unique_ptr<juce::AudioPluginInstance> loadPrepared (double sampleRate, int blockSize)
     {
-        juce::String error;
-        auto plugin = PluginHost::load (PluginHost::builtBundle(), sampleRate, blockSize, error);
-        EXPECT_NE (plugin, nullptr) << error;
+        auto plugin = loadBuiltPlugin (sampleRate, blockSize);
 
         if (plugin != nullptr)
             plugin->prepareToPlay (sampleRate, blockSize);
 
         return plugin;
     }
-
-    juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (64) == name)
-                return parameter;
-
-        ADD_FAILURE() << "no parameter " << name;
-        return nullptr;
-    }
-
-    void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-    }
 }
 
 TEST (AudioHost, ReportsTheOversamplingLatencyToTheHost)
 {
-    const int expectedLatency[] { 0, 49, 61, 65 };
     auto plugin = loadPrepared (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
 
@@ -46,10 +28,10 @@ TEST (AudioHost, ReportsTheOversamplingLatencyToTheHost)
 
     for (int choice : { 2, 0, 3, 1, 2 })
     {
-        parameterNamed (*plugin, "Oversampling")->setValueNotifyingHost ((float) choice / 3.0f);
-        fillWithNoise (buffer, random);
+        setOversampling (*plugin, choice);
+        fillWithNoise (buffer, random, 1.0f);
         plugin->processBlock (buffer, midi);
-        EXPECT_EQ (plugin->getLatencySamples(), expectedLatency[choice]) << "choice " << choice;
+        EXPECT_EQ (plugin->getLatencySamples(), recordedLatency[choice]) << "choice " << choice;
     }
 }
 
@@ -57,12 +39,12 @@ TEST (AudioHost, PowerOffDelaysTheInputByTheReportedLatency)
 {
     auto plugin = loadPrepared (44100.0, 256);
     ASSERT_NE (plugin, nullptr);
-    parameterNamed (*plugin, "Power")->setValueNotifyingHost (0.0f);
-    parameterNamed (*plugin, "Oversampling")->setValueNotifyingHost (1.0f);
+    setParameter (*plugin, "Power", 0.0f);
+    setOversampling (*plugin, 3);
 
     juce::Random random (5);
     juce::AudioBuffer<float> input (2, 256 * 8), buffer (2, 256);
-    fillWithNoise (input, random);
+    fillWithNoise (input, random, 1.0f);
     juce::MidiBuffer midi;
     std::vector<float> output;
 
