@@ -29,10 +29,18 @@ public:
     // application-data folder when no XDG override is configured.
     juce::File dataFolder() const   { return folder.getChildFile (".config/KelmorAudio/Torvane/version_1.0.0"); }
     juce::File presetsFolder() const { return dataFolder().getChildFile ("Presets"); }
+    juce::File preferencesFile() const { return dataFolder().getChildFile ("preferences.xml"); }
 
     const juce::String previousHome;
     const juce::File folder;
 };
+
+// The "graphicsMode" attribute as written in a preferences file.
+inline juce::String storedGraphicsMode (const juce::File& preferencesFile)
+{
+    const auto root = juce::XmlDocument::parse (preferencesFile);
+    return root != nullptr ? root->getStringAttribute ("graphicsMode", "<none>") : "<unreadable>";
+}
 
 // Names of the files and folders directly in folder, sorted.
 inline juce::StringArray entryNames (const juce::File& folder)

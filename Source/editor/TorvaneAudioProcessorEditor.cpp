@@ -8,7 +8,23 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
     : juce::AudioProcessorEditor (p),
       mainPanel (p)
 {
+    menuBar.setProcessor (&p);
+
+    // A choice from the bar's menu applies to this editor only; the bar ticks
+    // it itself and the stored preference is left alone.
+    menuBar.onResolutionModeChanged = [this] (MenuBar::ResolutionMode mode)
+    {
+        if (mode < MenuBar::Auto || mode > MenuBar::High)
+            return;
+
+        mainPanel.graphicsMode = (int) mode;
+        mainPanel.repaint();
+    };
+
     addAndMakeVisible (mainPanel);
+    addAndMakeVisible (menuBar);
+
+    applyGraphicsMode();
     chooseEditorSize();
 }
 
@@ -56,6 +72,24 @@ juce::Rectangle<int> TorvaneAudioProcessorEditor::findUserArea() const
     return displays.getTotalBounds (true);
 }
 
+// Writing the mode back leaves a normalised file behind, whatever was there.
+void TorvaneAudioProcessorEditor::applyGraphicsMode()
+{
+    const auto stored = preferences.loadGraphicsMode ("auto");
+    auto mode = MenuBar::Auto;
+
+    if (stored == "low")
+        mode = MenuBar::Low;
+    else if (stored == "medium")
+        mode = MenuBar::Medium;
+    else if (stored == "high")
+        mode = MenuBar::High;
+
+    mainPanel.graphicsMode = (int) mode;
+    mainPanel.repaint();
+    menuBar.setResolutionMode (mode);
+}
+
 void TorvaneAudioProcessorEditor::chooseEditorSize()
 {
     const auto size = sizeForUserArea (findUserArea(), info);
@@ -72,5 +106,6 @@ void TorvaneAudioProcessorEditor::paint (juce::Graphics&)
 void TorvaneAudioProcessorEditor::resized()
 {
     const auto menuBarHeight = (int) std::roundf ((float) getHeight() * info.menuBarHeightFraction);
+    menuBar.setBounds (0, 0, getWidth(), menuBarHeight);
     mainPanel.setBounds (0, menuBarHeight, getWidth(), getHeight() - menuBarHeight);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "editor/TorvaneGUI.h"
+#include "menubar/MenuBar.h"
+#include "menubar/PreferencesFile.h"
 #include "processor/PluginInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class TorvaneAudioProcessor;
 
-// The plug-in window: the main panel under a strip kept free for the menu
-// bar, sized from the display it opens on at a fixed aspect ratio.
+// The plug-in window: the menu bar above the main panel, sized from the
+// display it opens on at a fixed aspect ratio.
 class TorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -32,11 +34,14 @@ public:
     void resized() override;
 
 private:
+    void applyGraphicsMode();
     void chooseEditorSize();
     juce::Rectangle<int> findUserArea() const;
 
     PluginInfo info;
     TorvaneGUI mainPanel;
+    MenuBar menuBar;
+    PreferencesFile preferences;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "processor/TorvaneAudioProcessor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,6 @@
 
 namespace
 {
-    // JUCE allows one dispatch loop per process here (modal loops are off),
-    // so this runs it once: timers and window events for the given time.
-    void runMessageLoopFor (int milliseconds)
-    {
-        struct Stopper final : juce::Timer
-        {
-            void timerCallback() override
-            {
-                stopTimer();
-                juce::MessageManager::getInstance()->stopDispatchLoop();
-            }
-        };
-
-        Stopper stopper;
-        stopper.startTimer (milliseconds);
-        juce::MessageManager::getInstance()->runDispatchLoop();
-    }
-
     bool isAccentLike (juce::Colour c)
     {
         return c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 190 && c.getBlue() < 90;
@@ -58,7 +41,7 @@ TEST (EditorRender, SnapshotOfTheOpenWindowShowsTheLivePanel)
     editor->setVisible (true);
     ASSERT_NE (editor->getPeer(), nullptr);
 
-    runMessageLoopFor (600);
+    MessagePump::dispatchFor (600);
 
     // Only the panel's timer selects segments, so this shows that it ran.
     auto* punch = EditorTestSupport::findChild<juce::Button> (*editor, "Punch");

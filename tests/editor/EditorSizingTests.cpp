@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "processor/TorvaneAudioProcessor.h"
 
@@ -89,14 +90,29 @@ TEST (EditorSizing, HostResizeKeepsTheAspectRatioWithinTheLimitsAndTheMenuStrip)
     }
 }
 
-TEST (EditorSizing, PanelFillsTheWindowBelowTheMenuStrip)
+TEST (EditorSizing, MenuBarAboveThePanelFillsTheWindow)
 {
+    TemporaryHome home;
     TorvaneAudioProcessor processor;
     TorvaneAudioProcessorEditor editor (processor);
 
-    editor.setSize (1170, 780);
+    const juce::Rectangle<int> sizes[] { { 1170, 780 }, { 800, 533 }, { 1600, 1067 }, { 1001, 667 } };
 
-    ASSERT_EQ (editor.getNumChildComponents(), 1);
-    EXPECT_NE (dynamic_cast<TorvaneGUI*> (editor.getChildComponent (0)), nullptr);
+    for (const auto& size : sizes)
+    {
+        editor.setSize (size.getWidth(), size.getHeight());
+        const auto barHeight = (int) std::lround (0.09 * size.getHeight());
+
+        ASSERT_EQ (editor.getNumChildComponents(), 2);
+        auto* panel = dynamic_cast<TorvaneGUI*> (editor.getChildComponent (0));
+        auto* bar = dynamic_cast<MenuBar*> (editor.getChildComponent (1));
+        ASSERT_NE (panel, nullptr);
+        ASSERT_NE (bar, nullptr) << "the bar is above the panel";
+
+        EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (0, 0, size.getWidth(), barHeight));
+        EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, barHeight, size.getWidth(), size.getHeight() - barHeight));
+    }
+
+    editor.setSize (1170, 780);
     EXPECT_EQ (editor.getChildComponent (0)->getBounds(), juce::Rectangle<int> (0, 70, 1170, 710));
 }

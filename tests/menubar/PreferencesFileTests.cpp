@@ -14,12 +14,6 @@ namespace
         preferences.saveGraphicsMode (mode);
         return mode;
     }
-
-    juce::String storedMode (const juce::File& file)
-    {
-        const auto root = juce::XmlDocument::parse (file);
-        return root != nullptr ? root->getStringAttribute ("graphicsMode", "<none>") : "<unreadable>";
-    }
 }
 
 TEST (PreferencesFile, LivesInTheVersionFolderWhichConstructionCreates)
@@ -74,7 +68,7 @@ TEST (PreferencesFile, OpeningReadsTheStoredModeAndWritesItBackNormalised)
         }
 
         EXPECT_EQ (openEditor (preferences), c.mode) << c.what;
-        EXPECT_EQ (storedMode (preferences.getFile()), c.mode) << c.what;
+        EXPECT_EQ (storedGraphicsMode (preferences.getFile()), c.mode) << c.what;
     }
 }
 

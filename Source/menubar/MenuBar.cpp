@@ -1,0 +1,277 @@
+#include "menubar/MenuBar.h"
+
+#include "processor/TorvaneAudioProcessor.h"
+
+#include "BinaryData.h"
+
+#include <cmath>
+
+namespace
+{
+    const juce::String presetsCaption { "Presets" };
+    const juce::String menuArrow = juce::String ("  ") + juce::String::charToString ((juce::juce_wchar) 0x25BE);
+
+    const std::array<const char*, 4> resolutionModeNames { "Auto", "Low", "Medium", "High" };
+    const std::array<const char*, 4> graphicsModeTexts { "auto", "low", "medium", "high" };
+
+    int roundToPixel (float value)
+    {
+        return (int) std::roundf (value);
+    }
+
+    bool isResolutionMode (int mode)
+    {
+        return mode >= MenuBar::Auto && mode <= MenuBar::High;
+    }
+}
+
+MenuBar::MenuBar()
+{
+    presetButton.setLabel (presetsCaption + menuArrow);
+    saveButton.setLabel ("Save");
+    settingsButton.setIcon (juce::Drawable::createFromImageData (TorvaneBinaryData::SettingsIcon_svg,
+                                                                 (size_t) TorvaneBinaryData::SettingsIcon_svgSize));
+
+    addAndMakeVisible (presetButton);
+    addAndMakeVisible (saveButton);
+
+    presetButton.onClick = [this] { showPresetsMenu(); };
+    saveButton.onClick = [this] { showSaveDialog(); };
+    settingsButton.onClick = [this] { showSettingsMenu(); };
+
+    startTimer (125);
+}
+
+MenuBar::~MenuBar() = default;
+
+void MenuBar::setProcessor (TorvaneAudioProcessor* newProcessor)
+{
+    processor = newProcessor;
+    updatePresetButtonText();
+}
+
+void MenuBar::timerCallback()
+{
+    updatePresetButtonText();
+}
+
+void MenuBar::updatePresetButtonText()
+{
+    auto text = presetsCaption;
+
+    if (processor != nullptr)
+        text = processor->getCurrentPresetDisplayName().trim();
+
+    // "Preset" alone would read like a broken caption, so it shows as the
+    // no-preset caption unless modified.
+    if (text.isEmpty() || text == "Preset")
+        text = presetsCaption;
+
+    presetButton.setLabel (text + menuArrow);
+}
+
+void MenuBar::setResolutionMode (ResolutionMode mode)
+{
+    resolutionMode = mode;
+
+    if (isResolutionMode (mode))
+        saveGraphicsMode (graphicsModeTexts[(size_t) mode]);
+}
+
+void MenuBar::saveGraphicsMode (const juce::String& mode)
+{
+    preferences.saveGraphicsMode (mode);
+}
+
+void MenuBar::paint (juce::Graphics& g)
+{
+    g.setColour (backgroundColour);
+    g.fillRect (getLocalBounds());
+}
+
+void MenuBar::resized()
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    menuLookAndFeel.scaleToBarHeight (h);
+
+    const auto margin = juce::jmax (0.12f * h, 6.0f);
+    const auto presetWidth = roundToPixel (0.24f * w);
+    const auto buttonHeight = roundToPixel (juce::jmax (18.0f, 0.9f * h - 2.0f * margin));
+    const auto buttonY = roundToPixel (margin);
+    const auto presetX = 0.5f * w - 0.8f * (float) presetWidth;
+
+    presetButton.setBounds (roundToPixel (presetX), buttonY, presetWidth, buttonHeight);
+    saveButton.setBounds (roundToPixel ((float) presetWidth + presetX + 0.01f * w), buttonY,
+                          roundToPixel (1.8f * h), buttonHeight);
+
+    const auto settingsSide = (float) ((double) h * 0.8);
+    settingsButton.setBounds (roundToPixel (0.9f * w), (int) ((h - settingsSide) * 0.5f),
+                              (int) settingsSide, (int) settingsSide);
+
+    const auto iconSide = (float) ((double) settingsSide * 0.5);
+    settingsButton.setIconSize (iconSide, iconSide);
+    settingsButton.repaint();
+}
+
+juce::StringArray MenuBar::getUserPresetNames() const
+{
+    return processor != nullptr ? processor->presetManager.getUserPresetNames() : juce::StringArray();
+}
+
+// The factory entry of the current preset is ticked (a user preset of the
+// same name is not that preset); user presets get Load, Rename and Delete.
+juce::PopupMenu MenuBar::createPresetsMenu()
+{
+    menuLookAndFeel.scaleToBarHeight ((float) getHeight());
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&menuLookAndFeel);
+
+    if (processor == nullptr)
+        return menu;
+
+    const auto currentName = processor->getCurrentPresetName();
+    const auto currentIsUser = processor->isCurrentPresetUser();
+
+    menu.addSectionHeader ("Factory Presets");
+
+    const auto factoryNames = processor->getFactoryPresetNames();
+
+    for (int i = 0; i < factoryNames.size(); ++i)
+        menu.addItem (factoryItemBase + i, factoryNames[i], true, ! currentIsUser && currentName == factoryNames[i]);
+
+    const auto userNames = getUserPresetNames();
+
+    if (userNames.isEmpty())
+        return menu;
+
+    menu.addSeparator();
+    menu.addSectionHeader ("User Presets");
+
+    for (int i = 0; i < userNames.size(); ++i)
+    {
+        juce::PopupMenu actions;
+        actions.setLookAndFeel (&menuLookAndFeel);
+        actions.addItem (loadItemBase + i, "Load", true, false);
+        actions.addItem (renameItemBase + i, "Rename", true, false);
+        actions.addItem (deleteItemBase + i, "Delete", true, false);
+        menu.addSubMenu (userNames[i], actions, true);
+    }
+
+    return menu;
+}
+
+juce::PopupMenu::Options MenuBar::presetsMenuOptions()
+{
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&presetButton)
+        .withMinimumWidth (roundToPixel (juce::jmax (4.0f * (float) getHeight(), 180.0f)))
+        .withStandardItemHeight (menuLookAndFeel.itemHeight);
+}
+
+void MenuBar::showPresetsMenu()
+{
+    if (processor == nullptr)
+        return;
+
+    auto menu = createPresetsMenu();
+
+    menu.showMenuAsync (presetsMenuOptions(), [safeThis = juce::Component::SafePointer<MenuBar> (this)] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->handlePresetsMenuResult (result);
+    });
+}
+
+void MenuBar::handlePresetsMenuResult (int itemId)
+{
+    if (processor == nullptr || itemId == 0)
+        return;
+
+    if (itemId >= factoryItemBase && itemId < loadItemBase)
+    {
+        const auto factoryNames = processor->getFactoryPresetNames();
+        const auto index = itemId - factoryItemBase;
+
+        if (juce::isPositiveAndBelow (index, factoryNames.size()))
+        {
+            processor->loadFactoryPreset (factoryNames[index]);
+            updatePresetButtonText();
+        }
+
+        return;
+    }
+
+    const auto userNames = getUserPresetNames();
+
+    auto userName = [&userNames] (int index) -> const juce::String*
+    {
+        return juce::isPositiveAndBelow (index, userNames.size()) ? &userNames.getReference (index) : nullptr;
+    };
+
+    if (itemId >= loadItemBase && itemId < renameItemBase)
+    {
+        if (const auto* name = userName (itemId - loadItemBase); name != nullptr && processor->loadUserPreset (*name))
+            updatePresetButtonText();
+    }
+    else if (itemId >= renameItemBase && itemId < deleteItemBase)
+    {
+        if (const auto* name = userName (itemId - renameItemBase))
+            showRenameDialog (*name);
+    }
+    else if (itemId >= deleteItemBase && itemId <= lastDeleteItem)
+    {
+        if (const auto* name = userName (itemId - deleteItemBase))
+            showDeleteDialog (*name);
+    }
+}
+
+juce::PopupMenu MenuBar::createSettingsMenu()
+{
+    menuLookAndFeel.scaleToBarHeight ((float) getHeight());
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&menuLookAndFeel);
+    menu.addSectionHeader ("Display Resolution");
+
+    for (int mode = Auto; mode <= High; ++mode)
+        menu.addItem (resolutionItemBase + mode, resolutionModeNames[(size_t) mode], true, resolutionMode == mode);
+
+    return menu;
+}
+
+juce::PopupMenu::Options MenuBar::settingsMenuOptions()
+{
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&settingsButton)
+        .withMinimumWidth (roundToPixel (juce::jmax (2.8f * (float) getHeight(), 130.0f)))
+        .withStandardItemHeight (menuLookAndFeel.itemHeight);
+}
+
+void MenuBar::showSettingsMenu()
+{
+    auto menu = createSettingsMenu();
+
+    menu.showMenuAsync (settingsMenuOptions(), [safeThis = juce::Component::SafePointer<MenuBar> (this)] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->handleSettingsMenuResult (result);
+    });
+}
+
+// A choice made here applies to this editor only; the stored preference
+// changes only when an editor opens.
+void MenuBar::handleSettingsMenuResult (int itemId)
+{
+    const auto mode = itemId - resolutionItemBase;
+
+    if (! isResolutionMode (mode))
+        return;
+
+    resolutionMode = (ResolutionMode) mode;
+
+    if (onResolutionModeChanged)
+        onResolutionModeChanged (resolutionMode);
+}

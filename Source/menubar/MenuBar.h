@@ -1,0 +1,110 @@
+#pragma once
+
+#include "menubar/DialogLookAndFeel.h"
+#include "menubar/IconButton.h"
+#include "menubar/MenuBarLookAndFeel.h"
+#include "menubar/PreferencesFile.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class TorvaneAudioProcessor;
+
+// The strip above the main panel: the presets button (current preset name,
+// opens the presets menu), "Save", and a settings button for the display
+// resolution. Also runs the save, rename and delete dialogs. Message thread only.
+class MenuBar : public juce::Component,
+                private juce::Timer
+{
+public:
+    enum ResolutionMode
+    {
+        Auto = 0,
+        Low = 1,
+        Medium = 2,
+        High = 3
+    };
+
+    // Menu item IDs. A result is resolved against the lists as they are when
+    // it arrives, since files may have come and gone while the menu was open.
+    static constexpr int factoryItemBase = 1000;
+    static constexpr int loadItemBase = 2000;
+    static constexpr int renameItemBase = 5000;
+    static constexpr int deleteItemBase = 8000;
+    static constexpr int lastDeleteItem = 910000;
+    static constexpr int resolutionItemBase = 910001;
+
+    MenuBar();
+    ~MenuBar() override;
+
+    void setProcessor (TorvaneAudioProcessor*);
+    void updatePresetButtonText();
+
+    void setResolutionMode (ResolutionMode);
+    void saveGraphicsMode (const juce::String& mode);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void showPresetsMenu();
+    void showSettingsMenu();
+    juce::PopupMenu createPresetsMenu();
+    juce::PopupMenu createSettingsMenu();
+    juce::PopupMenu::Options presetsMenuOptions();
+    juce::PopupMenu::Options settingsMenuOptions();
+    void handlePresetsMenuResult (int itemId);
+    void handleSettingsMenuResult (int itemId);
+
+    void showSaveDialog();
+    void showRenameDialog (const juce::String& presetName);
+    void showDeleteDialog (const juce::String& presetName);
+
+    juce::String getDefaultPresetName() const;
+    juce::String makeUniquePresetName (const juce::String& baseName) const;
+    bool userPresetExists (const juce::String& name) const;
+
+    bool savePreset (const juce::String& name);
+    void renamePreset (const juce::String& oldName, const juce::String& newName);
+    void renameOverwriting (const juce::String& oldName, const juce::String& newName);
+    void showMessage (const juce::String& title, const juce::String& message);
+    void fitDialogToEditor (juce::AlertWindow&);
+
+private:
+    void timerCallback() override;
+
+    juce::StringArray getUserPresetNames() const;
+    juce::String findFreeBackupName (const juce::String& presetName) const;
+
+    std::unique_ptr<juce::AlertWindow> createDialog (const juce::String& title, const juce::String& message,
+                                                     juce::MessageBoxIconType);
+    void showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& initialName,
+                         const juce::String& confirmButton, std::function<void (MenuBar&, const juce::String&)> onConfirm);
+    void showConfirmation (const juce::String& title, const juce::String& message,
+                           const juce::String& confirmButton, std::function<void (MenuBar&)> onConfirm);
+    void reportSaved (const juce::String& name);
+    void reportRenamed (const juce::String& oldName, const juce::String& newName);
+
+    TorvaneAudioProcessor* processor = nullptr;
+    PreferencesFile preferences;
+
+public:
+    IconButton presetButton { "Preset" };
+    IconButton saveButton { "Save" };
+
+    // Built, laid out and wired, but not added to the bar: the display
+    // resolution has no visible effect yet, so offering the choice would
+    // only confuse. addAndMakeVisible in the constructor brings it in.
+    IconButton settingsButton { "Settings" };
+
+    ResolutionMode resolutionMode = Auto;
+    std::function<void (ResolutionMode)> onResolutionModeChanged;
+
+private:
+    MenuBarLookAndFeel menuLookAndFeel;
+    DialogLookAndFeel dialogLookAndFeel;
+    juce::Colour backgroundColour { 0xFF0A0B0C };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// JUCE's own event-loop step on Linux. The plug-in build has modal loops off,
+// so runDispatchLoopUntil is not there, and runDispatchLoop can run only once
+// per process; this lets tests deliver timers and window events repeatedly.
+namespace juce::detail
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace MessagePump
+{
+    inline void dispatchFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    // Runs what is already queued, such as the callbacks of dismissed modal
+    // windows, as the message loop would on its next turn.
+    inline void deliverModalResults()
+    {
+        while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+    }
+
+    inline juce::AlertWindow* topDialog()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        return modal.getNumModalComponents() > 0 ? dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (0))
+                                                 : nullptr;
+    }
+
+    // Dismisses every open dialog with "Cancel" (or "OK" for a message).
+    inline void closeAllDialogs()
+    {
+        while (auto* dialog = topDialog())
+        {
+            dialog->exitModalState (0);
+            deliverModalResults();
+        }
+    }
+}
