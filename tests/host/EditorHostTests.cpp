@@ -38,3 +38,37 @@ TEST (EditorHost, EditorOpensInAWindowAndClosesBeforeThePlugin)
 
     plugin.reset();
 }
+
+// The shipped editor reads the display-resolution preference when it opens
+// and leaves the file normalised.
+TEST (EditorHost, OpeningTheEditorNormalisesThePreferencesFile)
+{
+    struct ScopedHome
+    {
+        ScopedHome()    { setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1); }
+        ~ScopedHome()   { setenv ("HOME", previous.toRawUTF8(), 1); folder.deleteRecursively(); }
+
+        const juce::String previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getNonexistentChildFile ("torvane-host-home", {}, false);
+    };
+
+    const ScopedHome scopedHome;
+    const auto& home = scopedHome.folder;
+    const auto preferences = home.getChildFile (".config/KelmorAudio/Torvane/version_1.0.0/preferences.xml");
+    ASSERT_TRUE (preferences.getParentDirectory().createDirectory());
+    ASSERT_TRUE (preferences.replaceWithText ("<Preferences graphicsMode=\" High \"/>"));
+
+    juce::String error;
+    auto plugin = PluginHost::load (PluginHost::builtBundle(), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor.reset();
+    plugin.reset();
+
+    const auto root = juce::XmlDocument::parse (preferences);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("graphicsMode"), "high");
+}
