@@ -176,12 +176,17 @@ void MenuBar::showPresetsMenu()
     if (processor == nullptr)
         return;
 
-    auto menu = createPresetsMenu();
+    showMenu (createPresetsMenu(), presetsMenuOptions(), &MenuBar::handlePresetsMenuResult);
+}
 
-    menu.showMenuAsync (presetsMenuOptions(), [safeThis = juce::Component::SafePointer<MenuBar> (this)] (int result)
+// The result arrives after the menu closes, by which time the editor (and
+// this bar with it) may be gone.
+void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, void (MenuBar::*handleResult) (int))
+{
+    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<MenuBar> (this), handleResult] (int result)
     {
-        if (safeThis != nullptr)
-            safeThis->handlePresetsMenuResult (result);
+        if (auto* bar = safeThis.getComponent())
+            (bar->*handleResult) (result);
     });
 }
 
@@ -252,13 +257,7 @@ juce::PopupMenu::Options MenuBar::settingsMenuOptions()
 
 void MenuBar::showSettingsMenu()
 {
-    auto menu = createSettingsMenu();
-
-    menu.showMenuAsync (settingsMenuOptions(), [safeThis = juce::Component::SafePointer<MenuBar> (this)] (int result)
-    {
-        if (safeThis != nullptr)
-            safeThis->handleSettingsMenuResult (result);
-    });
+    showMenu (createSettingsMenu(), settingsMenuOptions(), &MenuBar::handleSettingsMenuResult);
 }
 
 // A choice made here applies to this editor only; the stored preference

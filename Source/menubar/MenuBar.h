@@ -74,6 +74,7 @@ public:
 private:
     void timerCallback() override;
 
+    void showMenu (juce::PopupMenu, const juce::PopupMenu::Options&, void (MenuBar::*handleResult) (int));
     juce::StringArray getUserPresetNames() const;
     juce::String findFreeBackupName (const juce::String& presetName) const;
 

@@ -5,6 +5,18 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+    // An editor as a host opens it, with the two parts the preference reaches.
+    struct OpenedEditor
+    {
+        TorvaneAudioProcessor processor;
+        TorvaneAudioProcessorEditor editor { processor };
+        TorvaneGUI& panel = *EditorTestSupport::findChild<TorvaneGUI> (editor, {});
+        MenuBar& bar = *EditorTestSupport::findChild<MenuBar> (editor, {});
+    };
+}
+
 TEST (EditorPreferences, OpeningAppliesTheStoredModeAndLeavesItNormalised)
 {
     struct Case { const char* what; const char* fileText; int mode; const char* stored; };
@@ -27,16 +39,10 @@ TEST (EditorPreferences, OpeningAppliesTheStoredModeAndLeavesItNormalised)
             ASSERT_TRUE (home.preferencesFile().replaceWithText (c.fileText));
         }
 
-        TorvaneAudioProcessor processor;
-        TorvaneAudioProcessorEditor editor (processor);
+        OpenedEditor opened;
 
-        auto* panel = EditorTestSupport::findChild<TorvaneGUI> (editor, {});
-        auto* bar = EditorTestSupport::findChild<MenuBar> (editor, {});
-        ASSERT_NE (panel, nullptr);
-        ASSERT_NE (bar, nullptr);
-
-        EXPECT_EQ (panel->graphicsMode, c.mode) << c.what;
-        EXPECT_EQ ((int) bar->resolutionMode, c.mode) << c.what;
+        EXPECT_EQ (opened.panel.graphicsMode, c.mode) << c.what;
+        EXPECT_EQ ((int) opened.bar.resolutionMode, c.mode) << c.what;
         EXPECT_EQ (storedGraphicsMode (home.preferencesFile()), c.stored) << c.what;
     }
 }
@@ -44,21 +50,14 @@ TEST (EditorPreferences, OpeningAppliesTheStoredModeAndLeavesItNormalised)
 TEST (EditorPreferences, MenuChoiceAppliesToThisEditorOnly)
 {
     TemporaryHome home;
-    TorvaneAudioProcessor processor;
-    TorvaneAudioProcessorEditor editor (processor);
+    OpenedEditor opened;
 
-    auto* panel = EditorTestSupport::findChild<TorvaneGUI> (editor, {});
-    auto* bar = EditorTestSupport::findChild<MenuBar> (editor, {});
-    ASSERT_NE (panel, nullptr);
-    ASSERT_NE (bar, nullptr);
+    opened.bar.handleSettingsMenuResult (MenuBar::resolutionItemBase + MenuBar::Medium);
+    EXPECT_EQ (opened.panel.graphicsMode, 2);
 
-    bar->handleSettingsMenuResult (MenuBar::resolutionItemBase + MenuBar::Medium);
-    EXPECT_EQ (panel->graphicsMode, 2);
-
-    bar->onResolutionModeChanged ((MenuBar::ResolutionMode) 9);
-    EXPECT_EQ (panel->graphicsMode, 2) << "values outside the four modes are ignored";
+    opened.bar.onResolutionModeChanged ((MenuBar::ResolutionMode) 9);
+    EXPECT_EQ (opened.panel.graphicsMode, 2) << "values outside the four modes are ignored";
 
     EXPECT_EQ (storedGraphicsMode (home.preferencesFile()), "auto");
-    EXPECT_EQ (TorvaneAudioProcessorEditor (processor).getNumChildComponents(), 2);
-    EXPECT_EQ (storedGraphicsMode (home.preferencesFile()), "auto") << "the next editor opens with the stored mode";
+    EXPECT_EQ (OpenedEditor().panel.graphicsMode, 0) << "the next editor opens with the stored mode";
 }
