@@ -163,12 +163,19 @@ juce::PopupMenu MenuBar::createPresetsMenu()
     return menu;
 }
 
-juce::PopupMenu::Options MenuBar::presetsMenuOptions()
+// Menus hang below their button and widen with the bar, never below a
+// readable minimum.
+juce::PopupMenu::Options MenuBar::menuOptions (juce::Component& target, float widthInBarHeights, float minimumWidth)
 {
     return juce::PopupMenu::Options()
-        .withTargetComponent (&presetButton)
-        .withMinimumWidth (roundToPixel (juce::jmax (4.0f * (float) getHeight(), 180.0f)))
+        .withTargetComponent (&target)
+        .withMinimumWidth (roundToPixel (juce::jmax (widthInBarHeights * (float) getHeight(), minimumWidth)))
         .withStandardItemHeight (menuLookAndFeel.itemHeight);
+}
+
+juce::PopupMenu::Options MenuBar::presetsMenuOptions()
+{
+    return menuOptions (presetButton, 4.0f, 180.0f);
 }
 
 void MenuBar::showPresetsMenu()
@@ -249,10 +256,7 @@ juce::PopupMenu MenuBar::createSettingsMenu()
 
 juce::PopupMenu::Options MenuBar::settingsMenuOptions()
 {
-    return juce::PopupMenu::Options()
-        .withTargetComponent (&settingsButton)
-        .withMinimumWidth (roundToPixel (juce::jmax (2.8f * (float) getHeight(), 130.0f)))
-        .withStandardItemHeight (menuLookAndFeel.itemHeight);
+    return menuOptions (settingsButton, 2.8f, 130.0f);
 }
 
 void MenuBar::showSettingsMenu()

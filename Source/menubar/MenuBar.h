@@ -19,7 +19,9 @@ class MenuBar : public juce::Component,
                 private juce::Timer
 {
 public:
-    enum ResolutionMode
+    // A fixed underlying type, since callers may hand over any number and
+    // only the four values below are acted on.
+    enum ResolutionMode : int
     {
         Auto = 0,
         Low = 1,
@@ -74,6 +76,7 @@ public:
 private:
     void timerCallback() override;
 
+    juce::PopupMenu::Options menuOptions (juce::Component& target, float widthInBarHeights, float minimumWidth);
     void showMenu (juce::PopupMenu, const juce::PopupMenu::Options&, void (MenuBar::*handleResult) (int));
     juce::StringArray getUserPresetNames() const;
     juce::String findFreeBackupName (const juce::String& presetName) const;
