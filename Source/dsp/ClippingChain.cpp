@@ -252,35 +252,52 @@ void ClippingChain::processOversampled (juce::dsp::AudioBlock<float>& block, int
     finishOversampled (block, m);
 }
 
+// Raw channel pointers: the per-sample accessors of juce::AudioBuffer cost a
+// measurable share of the 2x path.
 void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, Measurements& m)
 {
     const auto numChannels = (int) block.getNumChannels();
+    const auto numSamples = (int) block.getNumSamples();
 
-    for (int i = 0; i < (int) block.getNumSamples(); ++i)
+    for (int i = 0; i < numSamples; ++i)
+        blockValues[(size_t) i] = nextSmoothedSample();
+
+    for (int c = 0; c < numChannels; ++c)
     {
-        const auto v = nextSmoothedSample();
-        blockValues[(size_t) i] = v;
+        const auto* input = block.getChannelPointer ((size_t) c);
+        auto* clipStage = clipStageBuffer.getWritePointer (c);
+        auto* dryLine = dryDelayLine.getWritePointer (c);
+        auto* lowLine = lowDelayLine.getWritePointer (c);
+        auto* alignedDry = alignedDryBuffer.getWritePointer (c);
+        auto* alignedLow = alignedLowBuffer.getWritePointer (c);
+        auto& inputPeak = m.inputPeak[(size_t) c];
 
-        auto readPosition = delayWritePosition - currentLatency;
-        while (readPosition < 0)
+        auto writePosition = delayWritePosition;
+        auto readPosition = writePosition - currentLatency;
+        if (readPosition < 0)
             readPosition += delayLength;
 
-        for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto x = block.getSample (c, i);
-            m.inputPeak[(size_t) c] = juce::jmax (m.inputPeak[(size_t) c], std::abs (x * v.inputGain));
+            const auto& v = blockValues[(size_t) i];
+            const auto x = input[i];
+            inputPeak = juce::jmax (inputPeak, std::abs (x * v.inputGain));
 
             const auto stage = clipStageInput (c, x, v);
-            clipStageBuffer.setSample (c, i, stage.d);
-            dryDelayLine.setSample (c, delayWritePosition, x);
-            lowDelayLine.setSample (c, delayWritePosition, stage.r);
-            alignedDryBuffer.setSample (c, i, dryDelayLine.getSample (c, readPosition));
-            alignedLowBuffer.setSample (c, i, lowDelayLine.getSample (c, readPosition));
-        }
+            clipStage[i] = stage.d;
+            dryLine[writePosition] = x;
+            lowLine[writePosition] = stage.r;
+            alignedDry[i] = dryLine[readPosition];
+            alignedLow[i] = lowLine[readPosition];
 
-        if (++delayWritePosition == delayLength)
-            delayWritePosition = 0;
+            if (++writePosition == delayLength)
+                writePosition = 0;
+            if (++readPosition == delayLength)
+                readPosition = 0;
+        }
     }
+
+    delayWritePosition = (delayWritePosition + numSamples) % delayLength;
 }
 
 // Only the block's own samples go through the oversampler, so its filters see
@@ -304,9 +321,18 @@ void ClippingChain::clipOversampled (int numChannels, int numSamples, int mode, 
         {
             auto* data = upsampled.getChannelPointer (c);
 
+            // The shape terms cost a tanh or an atan, so they are worked out
+            // again only when the shape has moved.
+            auto shape = blockValues[0].shape;
+            auto curve = Curve (shape);
+
             for (int i = 0; i < numSamples; ++i, data += factor)
             {
-                const Curve curve (blockValues[(size_t) i].shape);
+                if (! juce::exactlyEqual (blockValues[(size_t) i].shape, shape))
+                {
+                    shape = blockValues[(size_t) i].shape;
+                    curve = Curve (shape);
+                }
 
                 for (int k = 0; k < factor; ++k)
                     data[k] = curve (data[k]);
@@ -319,18 +345,19 @@ void ClippingChain::clipOversampled (int numChannels, int numSamples, int mode, 
 
 void ClippingChain::finishOversampled (juce::dsp::AudioBlock<float>& block, Measurements& m)
 {
-    const auto numChannels = (int) block.getNumChannels();
-
-    for (int i = 0; i < (int) block.getNumSamples(); ++i)
+    for (int c = 0; c < (int) block.getNumChannels(); ++c)
     {
-        const auto& v = blockValues[(size_t) i];
+        auto* output = block.getChannelPointer ((size_t) c);
+        const auto* clipped = clipStageBuffer.getReadPointer (c);
+        const auto* alignedLow = alignedLowBuffer.getReadPointer (c);
+        const auto* alignedDry = alignedDryBuffer.getReadPointer (c);
+        auto& outputPeak = m.outputPeak[(size_t) c];
 
-        for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < (int) block.getNumSamples(); ++i)
         {
-            const auto out = finishSample (clipStageBuffer.getSample (c, i), alignedLowBuffer.getSample (c, i),
-                                           alignedDryBuffer.getSample (c, i), v, m.clipSum);
-            block.setSample (c, i, out);
-            m.outputPeak[(size_t) c] = juce::jmax (m.outputPeak[(size_t) c], std::abs (out));
+            const auto out = finishSample (clipped[i], alignedLow[i], alignedDry[i], blockValues[(size_t) i], m.clipSum);
+            output[i] = out;
+            outputPeak = juce::jmax (outputPeak, std::abs (out));
         }
     }
 }
