@@ -24,13 +24,15 @@ if [ "$run_sanitizer_stage" -eq 1 ]; then
     sanitize_dir="$TORVANE_ROOT/build-sanitize"
     torvane_configure "$sanitize_dir" -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZERS=ON
     cmake --build "$sanitize_dir" --target TorvaneTests TorvaneHostTests
+    # Run directly rather than through ctest, so each program gets a time
+    # limit of its own: a deadlock fails the stage instead of hanging it.
     HOME="$test_home" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        torvane_with_display "$sanitize_dir/tests/TorvaneTests"
+        torvane_with_display timeout 1200 "$sanitize_dir/tests/TorvaneTests"
     # The host tests drive the sanitized bundle from audio, automation and
     # message threads. JUCE unloads the X libraries at exit, orphaning Xlib's
     # own allocations, so leaks are left to the unit tests above.
     HOME="$test_home" ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        torvane_with_display "$sanitize_dir/tests/TorvaneHostTests"
+        torvane_with_display timeout 1200 "$sanitize_dir/tests/TorvaneHostTests"
 
     echo "== Fuzzing the state chunk and preset files"
     bash "$TORVANE_ROOT/scripts/fuzz.sh"

@@ -30,6 +30,30 @@ namespace
     {
         return percent * 0.01f;
     }
+
+    // A curve whose shape terms (a tanh or an atan) are worked out again only
+    // when the shape has moved. The arithmetic is the same, so are the results.
+    template <typename Curve>
+    class CurveForShape
+    {
+    public:
+        explicit CurveForShape (float initialShape) noexcept  : shape (initialShape), curve (initialShape) {}
+
+        const Curve& operator() (float newShape) noexcept
+        {
+            if (! juce::exactlyEqual (newShape, shape))
+            {
+                shape = newShape;
+                curve = Curve (newShape);
+            }
+
+            return curve;
+        }
+
+    private:
+        float shape;
+        Curve curve;
+    };
 }
 
 ClippingChain::ClippingChain() = default;
@@ -216,14 +240,10 @@ void ClippingChain::processAtHostRate (juce::dsp::AudioBlock<float>& block, int 
 {
     const auto numChannels = (int) block.getNumChannels();
 
-    // Targets are set at the block start, so a shape that is not ramping now
-    // stays put for the whole block and its curve can be made once.
-    const auto shapeIsSteady = ! shapeSmoother.isSmoothing();
-
     withClipCurveType (mode, [&] (auto curveType)
     {
         using Curve = typename decltype (curveType)::Type;
-        const Curve steadyCurve (shapeSmoother.getCurrentValue());
+        CurveForShape<Curve> curveForShape (shapeSmoother.getCurrentValue());
 
         for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
@@ -236,8 +256,7 @@ void ClippingChain::processAtHostRate (juce::dsp::AudioBlock<float>& block, int 
                 m.inputPeak[(size_t) c] = juce::jmax (m.inputPeak[(size_t) c], std::abs (x * v.inputGain));
 
                 const auto stage = clipStageInput (c, x, v);
-                const auto y = shapeIsSteady ? steadyCurve (stage.d) : Curve (v.shape) (stage.d);
-                const auto out = finishSample (y, stage.r, x, v, m.clipSum);
+                const auto out = finishSample (curveForShape (v.shape) (stage.d), stage.r, x, v, m.clipSum);
                 data[i] = out;
                 m.outputPeak[(size_t) c] = juce::jmax (m.outputPeak[(size_t) c], std::abs (out));
             }
@@ -320,19 +339,11 @@ void ClippingChain::clipOversampled (int numChannels, int numSamples, int mode, 
         for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
         {
             auto* data = upsampled.getChannelPointer (c);
-
-            // The shape terms cost a tanh or an atan, so they are worked out
-            // again only when the shape has moved.
-            auto shape = blockValues[0].shape;
-            auto curve = Curve (shape);
+            CurveForShape<Curve> curveForShape (blockValues[0].shape);
 
             for (int i = 0; i < numSamples; ++i, data += factor)
             {
-                if (! juce::exactlyEqual (blockValues[(size_t) i].shape, shape))
-                {
-                    shape = blockValues[(size_t) i].shape;
-                    curve = Curve (shape);
-                }
+                const auto& curve = curveForShape (blockValues[(size_t) i].shape);
 
                 for (int k = 0; k < factor; ++k)
                     data[k] = curve (data[k]);

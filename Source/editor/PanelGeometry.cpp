@@ -1,14 +1,7 @@
 #include "editor/PanelGeometry.h"
 
-#include <cmath>
-
 namespace PanelGeometry
 {
-    int roundedToInt (float value)
-    {
-        return (int) std::roundf (value);
-    }
-
     juce::Rectangle<int> truncated (Area area)
     {
         return { (int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight() };

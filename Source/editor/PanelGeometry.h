@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PixelRounding.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -10,10 +12,6 @@
 namespace PanelGeometry
 {
     using Area = juce::Rectangle<float>;
-
-    // C's roundf, halves away from zero, where the layout asks for it rather
-    // than juce::roundToInt.
-    int roundedToInt (float value);
 
     // Each of x, y, width and height cut to a whole number on its own
     // (Rectangle::toType would take the smallest containing rectangle).

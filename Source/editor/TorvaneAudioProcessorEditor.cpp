@@ -1,5 +1,6 @@
 #include "editor/TorvaneAudioProcessorEditor.h"
 
+#include "editor/PixelRounding.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
     // it itself and the stored preference is left alone.
     menuBar.onResolutionModeChanged = [this] (MenuBar::ResolutionMode mode)
     {
-        if (mode < MenuBar::Auto || mode > MenuBar::High)
+        if (! MenuBar::isResolutionMode (mode))
             return;
 
         mainPanel.graphicsMode = (int) mode;
@@ -37,11 +38,11 @@ TorvaneAudioProcessorEditor::Size TorvaneAudioProcessorEditor::sizeForUserArea (
     const auto displayHeight = userArea.getHeight();
     const auto aspectRatio = (double) info.aspectRatio;
 
-    const auto desiredHeight = juce::jmax (1, (int) std::roundf ((float) displayHeight * info.initialHeightFraction));
+    const auto desiredHeight = juce::jmax (1, roundedToInt ((float) displayHeight * info.initialHeightFraction));
     const auto desiredWidth = juce::jmax (1, (int) std::round (desiredHeight * aspectRatio));
 
-    const auto maximumWidth = juce::jmax (1, juce::jmin (displayWidth, (int) std::roundf (info.maximumWidth)));
-    const auto minimumWidth = juce::jmax (1, juce::jmin (maximumWidth, (int) std::roundf (info.minimumWidth)));
+    const auto maximumWidth = juce::jmax (1, juce::jmin (displayWidth, roundedToInt (info.maximumWidth)));
+    const auto minimumWidth = juce::jmax (1, juce::jmin (maximumWidth, roundedToInt (info.minimumWidth)));
 
     auto width = desiredWidth < minimumWidth ? minimumWidth : juce::jmin (desiredWidth, maximumWidth);
     auto height = juce::jmax (1, (int) std::round (width / aspectRatio));
@@ -78,12 +79,9 @@ void TorvaneAudioProcessorEditor::applyGraphicsMode()
     const auto stored = preferences.loadGraphicsMode ("auto");
     auto mode = MenuBar::Auto;
 
-    if (stored == "low")
-        mode = MenuBar::Low;
-    else if (stored == "medium")
-        mode = MenuBar::Medium;
-    else if (stored == "high")
-        mode = MenuBar::High;
+    for (const auto candidate : { MenuBar::Low, MenuBar::Medium, MenuBar::High })
+        if (stored == MenuBar::graphicsModeText (candidate))
+            mode = candidate;
 
     mainPanel.graphicsMode = (int) mode;
     mainPanel.repaint();
@@ -105,7 +103,7 @@ void TorvaneAudioProcessorEditor::paint (juce::Graphics&)
 
 void TorvaneAudioProcessorEditor::resized()
 {
-    const auto menuBarHeight = (int) std::roundf ((float) getHeight() * info.menuBarHeightFraction);
+    const auto menuBarHeight = roundedToInt ((float) getHeight() * info.menuBarHeightFraction);
     menuBar.setBounds (0, 0, getWidth(), menuBarHeight);
     mainPanel.setBounds (0, menuBarHeight, getWidth(), getHeight() - menuBarHeight);
 }

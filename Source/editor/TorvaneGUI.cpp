@@ -217,7 +217,9 @@ juce::String TorvaneGUI::formatKnobValue (const juce::Slider& knob)
     if (std::abs (value) < 0.0005)
         value = 0.0;
 
-    if (juce::StringArray { "input", "ceiling", "output", "drive", "master" }.contains (name))
+    static const juce::StringArray decibelKnobs { "input", "ceiling", "output", "drive", "master" };
+
+    if (decibelKnobs.contains (name))
         return (value > 0.0 ? "+" : "") + juce::String (value, 1) + " dB";
 
     if (std::abs (value) < 0.5)

@@ -2,8 +2,6 @@
 
 #include "editor/PanelGeometry.h"
 
-using PanelGeometry::roundedToInt;
-
 void TorvaneGUI::resized()
 {
     const auto width = (float) getWidth();

@@ -2,8 +2,6 @@
 
 #include "editor/PanelGeometry.h"
 
-#include <cmath>
-
 namespace
 {
     const juce::Colour troughColour        { 0xff0c0e12 };
@@ -27,7 +25,7 @@ float TorvaneGUI::shownLevel (float level, bool isPowerOn)
 
 juce::String TorvaneGUI::clipAmountText (float clipAmount)
 {
-    return juce::String ((int) std::roundf (clipAmount * 100.0f)) + "%";
+    return juce::String (roundedToInt (clipAmount * 100.0f)) + "%";
 }
 
 // Red at the top, amber below it, and the rest graded in brightness from the bottom up.

@@ -1,16 +1,7 @@
 #include "menubar/DialogLookAndFeel.h"
 
+#include "editor/PixelRounding.h"
 #include "menubar/IconButton.h"
-
-#include <cmath>
-
-namespace
-{
-    int roundToPixel (float value)
-    {
-        return (int) std::roundf (value);
-    }
-}
 
 DialogLookAndFeel::DialogLookAndFeel()
 {
@@ -52,18 +43,18 @@ void DialogLookAndFeel::placeAlertButtons (juce::AlertWindow& window)
 {
     const auto w = (float) window.getWidth();
     const auto h = (float) window.getHeight();
-    const auto y = roundToPixel (0.72f * h);
-    const auto buttonHeight = roundToPixel (0.18f * h);
+    const auto y = roundedToInt (0.72f * h);
+    const auto buttonHeight = roundedToInt (0.18f * h);
 
     if (window.getNumButtons() >= 2)
     {
-        const auto buttonWidth = roundToPixel (0.3f * w);
-        window.getButton (0)->setBounds (roundToPixel (0.5f * w - 0.3f * w - 0.5f * 0.03f * w), y, buttonWidth, buttonHeight);
-        window.getButton (1)->setBounds (roundToPixel (0.5f * w + 0.5f * 0.03f * w), y, buttonWidth, buttonHeight);
+        const auto buttonWidth = roundedToInt (0.3f * w);
+        window.getButton (0)->setBounds (roundedToInt (0.5f * w - 0.3f * w - 0.5f * 0.03f * w), y, buttonWidth, buttonHeight);
+        window.getButton (1)->setBounds (roundedToInt (0.5f * w + 0.5f * 0.03f * w), y, buttonWidth, buttonHeight);
     }
     else if (window.getNumButtons() == 1)
     {
-        window.getButton (0)->setBounds (roundToPixel ((w - 0.34f * w) * 0.5f), y, roundToPixel (0.34f * w), buttonHeight);
+        window.getButton (0)->setBounds (roundedToInt ((w - 0.34f * w) * 0.5f), y, roundedToInt (0.34f * w), buttonHeight);
     }
 }
 

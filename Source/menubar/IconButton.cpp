@@ -1,6 +1,7 @@
 #include "menubar/IconButton.h"
 
-#include <cmath>
+#include "editor/PixelRounding.h"
+
 
 IconButton::IconButton (const juce::String& buttonName)
     : juce::Button (buttonName)
@@ -79,7 +80,7 @@ void IconButton::paintTextMode (juce::Graphics& g, bool isHighlighted, bool isDo
         textStart = groupStart + iconWidth + gap;
     }
 
-    const auto textX = (int) std::roundf (textStart);
+    const auto textX = roundedToInt (textStart);
     g.setColour (juce::Colour (0xFFDCE6F0));
     g.drawFittedText (label, textX, 0, getWidth() - textX - 6, getHeight(), juce::Justification::centredLeft, 1, 0.0f);
 }

@@ -1,10 +1,9 @@
 #include "menubar/MenuBar.h"
 
+#include "editor/PixelRounding.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include "BinaryData.h"
-
-#include <cmath>
 
 namespace
 {
@@ -12,17 +11,16 @@ namespace
     const juce::String menuArrow = juce::String ("  ") + juce::String::charToString ((juce::juce_wchar) 0x25BE);
 
     const std::array<const char*, 4> resolutionModeNames { "Auto", "Low", "Medium", "High" };
-    const std::array<const char*, 4> graphicsModeTexts { "auto", "low", "medium", "high" };
+}
 
-    int roundToPixel (float value)
-    {
-        return (int) std::roundf (value);
-    }
+bool MenuBar::isResolutionMode (int mode) noexcept
+{
+    return mode >= Auto && mode <= High;
+}
 
-    bool isResolutionMode (int mode)
-    {
-        return mode >= MenuBar::Auto && mode <= MenuBar::High;
-    }
+juce::String MenuBar::graphicsModeText (ResolutionMode mode)
+{
+    return isResolutionMode (mode) ? PreferencesFile::getGraphicsModes()[mode] : juce::String();
 }
 
 MenuBar::MenuBar()
@@ -75,7 +73,7 @@ void MenuBar::setResolutionMode (ResolutionMode mode)
     resolutionMode = mode;
 
     if (isResolutionMode (mode))
-        saveGraphicsMode (graphicsModeTexts[(size_t) mode]);
+        saveGraphicsMode (graphicsModeText (mode));
 }
 
 void MenuBar::saveGraphicsMode (const juce::String& mode)
@@ -97,17 +95,17 @@ void MenuBar::resized()
     menuLookAndFeel.scaleToBarHeight (h);
 
     const auto margin = juce::jmax (0.12f * h, 6.0f);
-    const auto presetWidth = roundToPixel (0.24f * w);
-    const auto buttonHeight = roundToPixel (juce::jmax (18.0f, 0.9f * h - 2.0f * margin));
-    const auto buttonY = roundToPixel (margin);
+    const auto presetWidth = roundedToInt (0.24f * w);
+    const auto buttonHeight = roundedToInt (juce::jmax (18.0f, 0.9f * h - 2.0f * margin));
+    const auto buttonY = roundedToInt (margin);
     const auto presetX = 0.5f * w - 0.8f * (float) presetWidth;
 
-    presetButton.setBounds (roundToPixel (presetX), buttonY, presetWidth, buttonHeight);
-    saveButton.setBounds (roundToPixel ((float) presetWidth + presetX + 0.01f * w), buttonY,
-                          roundToPixel (1.8f * h), buttonHeight);
+    presetButton.setBounds (roundedToInt (presetX), buttonY, presetWidth, buttonHeight);
+    saveButton.setBounds (roundedToInt ((float) presetWidth + presetX + 0.01f * w), buttonY,
+                          roundedToInt (1.8f * h), buttonHeight);
 
     const auto settingsSide = (float) ((double) h * 0.8);
-    settingsButton.setBounds (roundToPixel (0.9f * w), (int) ((h - settingsSide) * 0.5f),
+    settingsButton.setBounds (roundedToInt (0.9f * w), (int) ((h - settingsSide) * 0.5f),
                               (int) settingsSide, (int) settingsSide);
 
     const auto iconSide = (float) ((double) settingsSide * 0.5);
@@ -169,7 +167,7 @@ juce::PopupMenu::Options MenuBar::menuOptions (juce::Component& target, float wi
 {
     return juce::PopupMenu::Options()
         .withTargetComponent (&target)
-        .withMinimumWidth (roundToPixel (juce::jmax (widthInBarHeights * (float) getHeight(), minimumWidth)))
+        .withMinimumWidth (roundedToInt (juce::jmax (widthInBarHeights * (float) getHeight(), minimumWidth)))
         .withStandardItemHeight (menuLookAndFeel.itemHeight);
 }
 

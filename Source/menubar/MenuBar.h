@@ -38,6 +38,11 @@ public:
     static constexpr int lastDeleteItem = 910000;
     static constexpr int resolutionItemBase = 910001;
 
+    static bool isResolutionMode (int mode) noexcept;
+
+    // The preference file's word for a mode ("auto", "low", "medium", "high").
+    static juce::String graphicsModeText (ResolutionMode);
+
     MenuBar();
     ~MenuBar() override;
 

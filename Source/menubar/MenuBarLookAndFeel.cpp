@@ -1,6 +1,7 @@
 #include "menubar/MenuBarLookAndFeel.h"
 
-#include <cmath>
+#include "editor/PixelRounding.h"
+
 
 namespace
 {
@@ -14,7 +15,7 @@ void MenuBarLookAndFeel::scaleToBarHeight (float barHeight)
 {
     popupFontHeight = 0.28f * barHeight;
     sectionHeaderFontHeight = 0.32f * barHeight;
-    itemHeight = (int) std::roundf (0.33f * barHeight);
+    itemHeight = roundedToInt (0.33f * barHeight);
 }
 
 void MenuBarLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)

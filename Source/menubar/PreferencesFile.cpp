@@ -35,11 +35,17 @@ void PreferencesFile::ensureFolderExists()
     createFolderIfMissing (getFolder());
 }
 
+const juce::StringArray& PreferencesFile::getGraphicsModes()
+{
+    static const juce::StringArray modes { "auto", "low", "medium", "high" };
+    return modes;
+}
+
 juce::String PreferencesFile::normaliseGraphicsMode (const juce::String& text)
 {
     const auto mode = text.trim().toLowerCase();
 
-    if (juce::StringArray { "auto", "low", "medium", "high" }.contains (mode))
+    if (getGraphicsModes().contains (mode))
         return mode;
 
     return "auto";

@@ -18,6 +18,8 @@ public:
     juce::File getFile() const;
     void ensureFolderExists();
 
+    // The stored words in display-resolution order: "auto", "low", "medium", "high".
+    static const juce::StringArray& getGraphicsModes();
     static juce::String normaliseGraphicsMode (const juce::String& text);
 
     // The stored mode, or defaultMode when there is none; always normalised.

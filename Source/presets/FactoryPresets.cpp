@@ -1,5 +1,7 @@
 #include "presets/FactoryPresets.h"
 
+#include "processor/ParameterLayout.h"
+
 #include <array>
 
 namespace
@@ -38,4 +40,20 @@ const FactoryPreset& FactoryPresets::find (const juce::String& name)
             return preset;
 
     return fallback;
+}
+
+std::array<FactoryPresetValue, 10> FactoryPresets::valuesToApply (const FactoryPreset& preset)
+{
+    return {{
+        { ParameterIds::power, 1.0f },
+        { ParameterIds::mode, preset.mode },
+        { ParameterIds::input, preset.input },
+        { ParameterIds::shape, preset.shape },
+        { ParameterIds::ceiling, preset.ceiling },
+        { ParameterIds::output, preset.output },
+        { ParameterIds::mix, preset.mix },
+        { ParameterIds::edge, preset.edge },
+        { ParameterIds::lowProtect, preset.lowProtect },
+        { ParameterIds::oversampling, preset.oversampling },
+    }};
 }

@@ -38,7 +38,7 @@ void PresetManager::openSettings()
     juce::PropertiesFile::Options options;
     options.applicationName = info.productName;
     options.filenameSuffix = ".settings";
-    options.folderName = info.vendorFolderName + "/" + info.productName + "/version_" + info.version;
+    options.folderName = getPluginDataFolderPath (info);
     options.osxLibrarySubFolder = {};
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;

@@ -18,14 +18,17 @@ juce::File getChildOfKnownFolder (const juce::File& folder, const juce::String& 
     return folder.getChildFile (childName);
 }
 
+juce::String getPluginDataFolderPath (const PluginInfo& info)
+{
+    return info.vendorFolderName + "/" + info.productName + "/version_" + info.version;
+}
+
 juce::File getPluginDataFolder (const PluginInfo& info, const juce::File& applicationDataFolder)
 {
     if (isUnknownLocation (applicationDataFolder))
         return {};
 
-    return applicationDataFolder.getChildFile (info.vendorFolderName)
-                                .getChildFile (info.productName)
-                                .getChildFile ("version_" + info.version);
+    return applicationDataFolder.getChildFile (getPluginDataFolderPath (info));
 }
 
 void createFolderIfMissing (const juce::File& folder)

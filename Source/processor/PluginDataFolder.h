@@ -11,6 +11,10 @@
 // The user's application-data folder (on Windows the roaming one).
 juce::File getUserApplicationDataFolder();
 
+// The per-version folder relative to the application-data folder:
+// vendor/product/version_x.y.z.
+juce::String getPluginDataFolderPath (const PluginInfo& info);
+
 // The per-version folder under applicationDataFolder.
 juce::File getPluginDataFolder (const PluginInfo& info, const juce::File& applicationDataFolder);
 

@@ -42,15 +42,17 @@ void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                                         (size_t) juce::jmin (numInputs, buffer.getNumChannels()),
                                         (size_t) numSamples);
     const auto sliceLength = clippingChain.getMaximumBlockSize();
+    int start = 0;
 
-    if (numSamples <= sliceLength)
+    // At least one slice, so that an empty block still settles the latency
+    // and lets the meters fall.
+    do
     {
-        processSlice (block);
-        return;
+        const auto length = juce::jmin (sliceLength, numSamples - start);
+        processSlice (block.getSubBlock ((size_t) start, (size_t) length));
+        start += length;
     }
-
-    for (int start = 0; start < numSamples; start += sliceLength)
-        processSlice (block.getSubBlock ((size_t) start, (size_t) juce::jmin (sliceLength, numSamples - start)));
+    while (start < numSamples);
 }
 
 void TorvaneAudioProcessor::processSlice (juce::dsp::AudioBlock<float> slice)

@@ -110,18 +110,10 @@ void TorvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
     suppressModified.store (true);
 
     const auto master = readPlainValue (ParameterIds::master);
-    const auto& preset = FactoryPresets::find (name);
 
-    setParameterValue (ParameterIds::power, 1.0f);
-    setParameterValue (ParameterIds::mode, preset.mode);
-    setParameterValue (ParameterIds::input, preset.input);
-    setParameterValue (ParameterIds::shape, preset.shape);
-    setParameterValue (ParameterIds::ceiling, preset.ceiling);
-    setParameterValue (ParameterIds::output, preset.output);
-    setParameterValue (ParameterIds::mix, preset.mix);
-    setParameterValue (ParameterIds::edge, preset.edge);
-    setParameterValue (ParameterIds::lowProtect, preset.lowProtect);
-    setParameterValue (ParameterIds::oversampling, preset.oversampling);
+    for (const auto& [parameterId, plainValue] : FactoryPresets::valuesToApply (FactoryPresets::find (name)))
+        setParameterValue (parameterId, plainValue);
+
     setParameterValue (ParameterIds::master, master);
 
     suppressModified.store (false);

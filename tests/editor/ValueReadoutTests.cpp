@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using EditorTestSupport::findChild;
 
 TEST (ValueReadout, FormatsDecibelsWithSignAndPercentagesAsWholeNumbers)
@@ -62,6 +65,17 @@ TEST (ValueReadout, TypedTextSetsTheKnobAndItsParameter)
         const auto what = juce::String (c.knob) + " <- \"" + c.typed + "\"";
         EXPECT_NEAR (knob->getValue(), c.after, 1.0e-6) << what;
         EXPECT_NEAR (processor.parameters.getRawParameterValue (c.parameterId)->load(), c.after, 1.0e-6f) << what;
+
+        // Read-outs follow the knobs' child order.
+        std::vector<juce::Slider*> knobs;
+        for (auto* child : panel.getChildren())
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                knobs.push_back (slider);
+
+        const auto index = (size_t) std::distance (knobs.begin(), std::find (knobs.begin(), knobs.end(), knob));
+        const auto labels = EditorTestSupport::valueLabels (panel);
+        ASSERT_LT (index, labels.size()) << what;
+        EXPECT_EQ (labels[index]->getText(), c.shown) << what;
     }
 }
 

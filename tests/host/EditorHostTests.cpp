@@ -1,4 +1,4 @@
-#include "PluginHost.h"
+#include "HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,8 @@ TEST (EditorHost, EditorOpensInAWindowAndClosesBeforeThePlugin)
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
         << "needs a display: run under xvfb-run as scripts/test.sh does";
 
-    juce::String error;
-    auto plugin = PluginHost::load (PluginHost::builtBundle(), 48000.0, 512, error);
-    ASSERT_NE (plugin, nullptr) << error;
+    auto plugin = HostTestSupport::loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
 
     for (int opening = 0; opening < 2; ++opening)
@@ -59,9 +58,8 @@ TEST (EditorHost, OpeningTheEditorNormalisesThePreferencesFile)
     ASSERT_TRUE (preferences.getParentDirectory().createDirectory());
     ASSERT_TRUE (preferences.replaceWithText ("<Preferences graphicsMode=\" High \"/>"));
 
-    juce::String error;
-    auto plugin = PluginHost::load (PluginHost::builtBundle(), 48000.0, 512, error);
-    ASSERT_NE (plugin, nullptr) << error;
+    auto plugin = HostTestSupport::loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);

@@ -56,9 +56,9 @@ TEST (PluginIdentityHost, ElevenParametersInOrderWithDefaultsAndTexts)
 
     // JUCE's VST3 wrapper appends its own "Bypass" parameter for processors that
     // have none; the plug-in's own eleven come first.
-    ASSERT_GE (parameters.size(), 11);
+    ASSERT_GE (parameters.size(), HostTestSupport::numPluginParameters);
 
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < HostTestSupport::numPluginParameters; ++i)
     {
         auto* parameter = parameters[i];
         EXPECT_EQ (parameter->getName (64), expected[i].name) << i;
@@ -67,7 +67,7 @@ TEST (PluginIdentityHost, ElevenParametersInOrderWithDefaultsAndTexts)
         EXPECT_EQ (parameter->getCurrentValueAsText(), expected[i].text) << expected[i].name;
     }
 
-    for (int i = 11; i < parameters.size(); ++i)
+    for (int i = HostTestSupport::numPluginParameters; i < parameters.size(); ++i)
         EXPECT_EQ (parameters[i]->getName (64), "Bypass");
 }
 

@@ -40,15 +40,21 @@ TEST (StateFile, PresetFileIsWrappedAsTheStateChunk)
     EXPECT_TRUE (text.contains ("<PARAMETERS><PARAM id=\"mix\" value=\"50.0\"/></PARAMETERS>")) << text;
 }
 
-TEST (StateFile, RefusesWhatIsNeitherPresetNorChunk)
+TEST (StateFile, RefusesWhatThePluginCouldNotRead)
 {
     ScratchFolder scratch;
     ASSERT_TRUE (scratch.file ("notes.txt").replaceWithText ("ceiling -1"));
+    ASSERT_TRUE (scratch.file ("Cut.xml").replaceWithText ("<PARAMETERS><PARAM id=\"mix\" value=\"50.0\"/>"));
+
+    const char cutChunk[] = "VC2!\x0c\0\0\0<PARAMETERS>\0";
+    ASSERT_TRUE (scratch.file ("cut.bin").replaceWithData (cutChunk, sizeof (cutChunk)));
 
     struct Case { const char* name; const char* expected; };
     const Case cases[] {
         { "missing.xml", "no such file" },
         { "notes.txt", "neither a preset file nor a state chunk" },
+        { "Cut.xml", "neither a preset file nor a state chunk" },
+        { "cut.bin", "unreadable state chunk" },
     };
 
     for (const auto& test : cases)

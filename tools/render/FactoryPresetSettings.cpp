@@ -2,25 +2,15 @@
 
 #include "presets/FactoryPresets.h"
 
-// The plug-in switches power on and keeps "master" when it loads a factory
-// preset; the tool applies the same values in the same order.
 std::optional<std::vector<ParameterSetting>> factoryPresetSettings (const juce::String& name)
 {
     if (! FactoryPresets::getNames().contains (name))
         return std::nullopt;
 
-    const auto& preset = FactoryPresets::find (name);
+    std::vector<ParameterSetting> settings;
 
-    return std::vector<ParameterSetting> {
-        { "power", 1.0f },
-        { "mode", preset.mode },
-        { "input", preset.input },
-        { "shape", preset.shape },
-        { "ceiling", preset.ceiling },
-        { "output", preset.output },
-        { "mix", preset.mix },
-        { "edge", preset.edge },
-        { "lowProtect", preset.lowProtect },
-        { "oversampling", preset.oversampling },
-    };
+    for (const auto& [parameterId, plainValue] : FactoryPresets::valuesToApply (FactoryPresets::find (name)))
+        settings.push_back ({ parameterId, plainValue });
+
+    return settings;
 }

@@ -1,5 +1,7 @@
 #include "StateFile.h"
 
+#include "processor/ParameterTreeReader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -34,16 +36,27 @@ namespace StateFile
             return false;
         }
 
+        // Read as the plug-in reads them, so that a file the plug-in would
+        // ignore is an error here rather than a render at default settings.
         if (isStateChunk (data))
         {
+            if (! ParameterTreeReader::fromStateChunk (data.getData(), (int) data.getSize()).isValid())
+            {
+                error = "unreadable state chunk: " + path;
+                return false;
+            }
+
             chunk = data;
             return true;
         }
 
-        if (auto xml = juce::parseXML (data.toString()))
+        if (const auto tree = ParameterTreeReader::fromFile (file); tree.isValid())
         {
-            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-            return true;
+            if (const auto xml = tree.createXml())
+            {
+                juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+                return true;
+            }
         }
 
         error = "neither a preset file nor a state chunk: " + path;
