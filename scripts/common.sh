@@ -6,14 +6,17 @@ TORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # work trees share ccache hits.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TORVANE_ROOT}"
 
+# JUCE's fixed place in the cache, shared by every clone on the machine.
+TORVANE_CACHE_DIR="${TORVANE_CACHE_DIR:-$HOME/.cache/torvane}"
+TORVANE_JUCE_DIR="$TORVANE_CACHE_DIR/juce-8.0.6"
+
 # Runs the idempotent set-up and configures a Ninja build in the given folder.
 torvane_configure() {
     local build_dir="$1"; shift
-    local juce_dir
-    juce_dir="$("$TORVANE_ROOT/scripts/setup.sh")"
+    "$TORVANE_ROOT/scripts/setup.sh"
     cmake -S "$TORVANE_ROOT" -B "$build_dir" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release \
-        -DTORVANE_JUCE_DIR="$juce_dir" \
+        -DTORVANE_JUCE_DIR="$TORVANE_JUCE_DIR" \
         "$@" >/dev/null
 }
 

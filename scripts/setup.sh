@@ -2,12 +2,18 @@
 # Installs everything the build and the tests need, then fetches and unpacks
 # JUCE 8.0.6 (Debian's source package) into a cache outside the clone.
 # Every step is skipped when already done, so a second run takes seconds.
+#
+# Nothing this script prints is output: apt, dpkg and the rest chatter on a
+# first run, so all of it goes to standard error. Callers find JUCE at its
+# fixed place in the cache (common.sh), never by reading what this printed.
 set -euo pipefail
+exec >&2
+source "$(dirname "$0")/common.sh"
 
 JUCE_PACKAGE_VERSION="8.0.6+ds-2"
 JUCE_SUITE="trixie"
-CACHE_DIR="${TORVANE_CACHE_DIR:-$HOME/.cache/torvane}"
-JUCE_DIR="$CACHE_DIR/juce-8.0.6"
+CACHE_DIR="$TORVANE_CACHE_DIR"
+JUCE_DIR="$TORVANE_JUCE_DIR"
 
 PACKAGES=(
     cmake ninja-build ccache g++ pkg-config dpkg-dev
@@ -98,4 +104,3 @@ fetch_juce() {
 install_packages
 mkdir -p "$CACHE_DIR"
 fetch_juce
-echo "$JUCE_DIR"
