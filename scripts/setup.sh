@@ -22,6 +22,7 @@ PACKAGES=(
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev xvfb xauth openbox
     clang libclang-rt-14-dev
+    jalv jackd2 lv2-dev sordi
 )
 
 current_step="start"
