@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the plug-in in Release, installs it to ~/.vst3 and renders the
-# built-in demo through the installed bundle, as a VST3 host would play it.
+# Builds the plug-in in Release, installs it to ~/.vst3 and ~/.lv2 and renders
+# the built-in demo through the installed VST3 bundle, as a host would play it.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -8,13 +8,20 @@ build_dir="$TORVANE_ROOT/build"
 install_dir="$HOME/.vst3"
 
 torvane_configure "$build_dir"
-cmake --build "$build_dir" --target Torvane_VST3 torvane-render
+cmake --build "$build_dir" --target Torvane_VST3 Torvane_LV2 torvane-render
 
 bundle="$(find "$build_dir/Torvane_artefacts" -maxdepth 3 -name Torvane.vst3 -type d | head -n 1)"
 mkdir -p "$install_dir"
 rm -rf "$install_dir/Torvane.vst3"
 cp -R "$bundle" "$install_dir/"
 echo "Installed $install_dir/Torvane.vst3"
+
+# The per-user LV2 folder, which every LV2 host on Linux searches.
+lv2_install_dir="$HOME/.lv2"
+mkdir -p "$lv2_install_dir"
+rm -rf "$lv2_install_dir/Torvane.lv2"
+cp -R "$build_dir/Torvane_artefacts/Release/LV2/Torvane.lv2" "$lv2_install_dir/"
+echo "Installed $lv2_install_dir/Torvane.lv2"
 
 # The demo's input and output land in build/demo/.
 demo_dir="$build_dir/demo"

@@ -12,6 +12,8 @@ TorvaneAudioProcessor::TorvaneAudioProcessor()
     for (auto* id : ParameterIds::all)
         if (parameters.getParameter (id) != nullptr)
             parameters.addParameterListener (id, this);
+
+    scheduleLv2Announcements();
 }
 
 TorvaneAudioProcessor::~TorvaneAudioProcessor()

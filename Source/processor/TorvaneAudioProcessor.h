@@ -74,6 +74,8 @@ private:
 
     ClippingChain::Controls readControls() const;
     void processSlice (juce::dsp::AudioBlock<float> slice);
+    void scheduleLv2Announcements();
+    void announceParametersToLv2Host();
     void publishMeters (const ClippingChain::Measurements& measurements, int numSamples);
 
     ClippingChain clippingChain;
@@ -81,6 +83,9 @@ private:
     std::atomic<float> inputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> outputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> clipAmount { 0.0f };
+
+    // Blocks still to announce every parameter value in; LV2 builds only.
+    std::atomic<int> lv2AnnouncementsDue { 0 };
 
 public:
     PresetManager presetManager;

@@ -28,6 +28,7 @@ void TorvaneAudioProcessor::releaseResources()
 void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    announceParametersToLv2Host();
 
     const auto numInputs = getTotalNumInputChannels();
     const auto numSamples = buffer.getNumSamples();

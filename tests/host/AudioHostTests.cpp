@@ -6,20 +6,22 @@ using namespace HostTestSupport;
 
 namespace
 {
-    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (double sampleRate, int blockSize)
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format, double sampleRate, int blockSize)
     {
-        auto plugin = loadBuiltPlugin (sampleRate, blockSize);
+        auto plugin = loadBuiltPlugin (format, sampleRate, blockSize);
 
         if (plugin != nullptr)
             plugin->prepareToPlay (sampleRate, blockSize);
 
         return plugin;
     }
+
+    using AudioHost = HostFormatTest;
 }
 
-TEST (AudioHost, ReportsTheOversamplingLatencyToTheHost)
+TEST_P (AudioHost, ReportsTheOversamplingLatencyToTheHost)
 {
-    auto plugin = loadPrepared (48000.0, 512);
+    auto plugin = loadPrepared (GetParam(), 48000.0, 512);
     ASSERT_NE (plugin, nullptr);
 
     juce::AudioBuffer<float> buffer (2, 512);
@@ -35,9 +37,9 @@ TEST (AudioHost, ReportsTheOversamplingLatencyToTheHost)
     }
 }
 
-TEST (AudioHost, PowerOffDelaysTheInputByTheReportedLatency)
+TEST_P (AudioHost, PowerOffDelaysTheInputByTheReportedLatency)
 {
-    auto plugin = loadPrepared (44100.0, 256);
+    auto plugin = loadPrepared (GetParam(), 44100.0, 256);
     ASSERT_NE (plugin, nullptr);
     setParameter (*plugin, "Power", 0.0f);
     setOversampling (*plugin, 3);
@@ -70,3 +72,5 @@ TEST (AudioHost, PowerOffDelaysTheInputByTheReportedLatency)
     for (int i = 0; i < (int) output.size(); ++i)
         ASSERT_EQ (output[(size_t) i], i < latency ? 0.0f : input.getSample (0, i - latency)) << "sample " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, AudioHost, allFormats, formatTestName);

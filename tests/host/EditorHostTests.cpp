@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
-// The editor as a DAW opens it: through the VST3 view of the loaded bundle,
-// shown in a window, then closed before the plug-in is released.
-TEST (EditorHost, EditorOpensInAWindowAndClosesBeforeThePlugin)
+namespace
+{
+    using EditorHost = HostTestSupport::HostFormatTest;
+}
+
+// The editor as a DAW opens it: through the VST3 view or the LV2 UI of the
+// loaded bundle, shown in a window, then closed before the plug-in is released.
+TEST_P (EditorHost, EditorOpensInAWindowAndClosesBeforeThePlugin)
 {
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
         << "needs a display: run under xvfb-run as scripts/test.sh does";
 
-    auto plugin = HostTestSupport::loadBuiltPlugin();
+    auto plugin = HostTestSupport::loadBuiltPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
 
@@ -38,9 +43,11 @@ TEST (EditorHost, EditorOpensInAWindowAndClosesBeforeThePlugin)
     plugin.reset();
 }
 
+INSTANTIATE_TEST_SUITE_P (Formats, EditorHost, HostTestSupport::allFormats, HostTestSupport::formatTestName);
+
 // The shipped editor reads the display-resolution preference when it opens
 // and leaves the file normalised.
-TEST (EditorHost, OpeningTheEditorNormalisesThePreferencesFile)
+TEST (EditorPreferencesHost, OpeningTheEditorNormalisesThePreferencesFile)
 {
     struct ScopedHome
     {
@@ -58,7 +65,7 @@ TEST (EditorHost, OpeningTheEditorNormalisesThePreferencesFile)
     ASSERT_TRUE (preferences.getParentDirectory().createDirectory());
     ASSERT_TRUE (preferences.replaceWithText ("<Preferences graphicsMode=\" High \"/>"));
 
-    auto plugin = HostTestSupport::loadBuiltPlugin();
+    auto plugin = HostTestSupport::loadBuiltPlugin (HostTestSupport::Format::vst3);
     ASSERT_NE (plugin, nullptr);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());

@@ -39,14 +39,14 @@ namespace
     }
 }
 
-class HostProcessingAtRate : public ::testing::TestWithParam<double>
+class HostProcessingAtRate : public ::testing::TestWithParam<std::tuple<Format, double>>
 {
 };
 
 TEST_P (HostProcessingAtRate, CleanOutputAndRecordedLatencyAtEveryBlockSizeAndOversampling)
 {
-    const auto sampleRate = GetParam();
-    auto plugin = loadBuiltPlugin (sampleRate);
+    const auto [format, sampleRate] = GetParam();
+    auto plugin = loadBuiltPlugin (format, sampleRate);
     ASSERT_NE (plugin, nullptr);
     juce::Random random (11);
 
@@ -68,17 +68,25 @@ TEST_P (HostProcessingAtRate, CleanOutputAndRecordedLatencyAtEveryBlockSizeAndOv
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (HostRates, HostProcessingAtRate, ::testing::Values (44100.0, 48000.0, 96000.0, 192000.0));
+INSTANTIATE_TEST_SUITE_P (HostRates, HostProcessingAtRate,
+                          ::testing::Combine (allFormats, ::testing::Values (44100.0, 48000.0, 96000.0, 192000.0)),
+                          [] (const auto& info)
+                          {
+                              return PluginHost::formatName (std::get<0> (info.param)).toStdString()
+                                   + "_" + std::to_string ((int) std::get<1> (info.param));
+                          });
 
-TEST (HostProcessing, MonoAndStereoLayoutsProcessThroughTheHost)
+using HostProcessing = HostFormatTest;
+
+TEST_P (HostProcessing, EveryLayoutProcessesUnderTheCeilingThroughTheHost)
 {
     constexpr float ceilingDecibels = -6.0f;
     const auto ceiling = std::pow (10.0f, ceilingDecibels / 20.0f);
 
-    for (const auto& channels : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    for (const auto& channels : supportedLayouts (GetParam()))
     {
         SCOPED_TRACE (channels.getDescription().toStdString());
-        auto plugin = loadBuiltPlugin();
+        auto plugin = loadBuiltPlugin (GetParam());
         ASSERT_NE (plugin, nullptr);
 
         juce::AudioProcessor::BusesLayout layout;
@@ -110,3 +118,5 @@ TEST (HostProcessing, MonoAndStereoLayoutsProcessThroughTheHost)
         EXPECT_GT (outputPeak, ceiling * 0.9f);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostProcessing, allFormats, formatTestName);

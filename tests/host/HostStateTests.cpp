@@ -4,6 +4,8 @@ using namespace HostTestSupport;
 
 namespace
 {
+    using HostState = HostFormatTest;
+
     // Gives every plug-in parameter a random value and lets a block carry the
     // changes into the processor, as a host's playback does.
     void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& random)
@@ -17,12 +19,12 @@ namespace
     }
 }
 
-TEST (HostState, ChunkComesBackByteForByteFromAFreshInstance)
+TEST_P (HostState, ChunkComesBackByteForByteFromAFreshInstance)
 {
     for (const auto randomised : { false, true })
     {
         SCOPED_TRACE (randomised ? "random parameter values" : "fresh instance");
-        auto saved = loadBuiltPlugin();
+        auto saved = loadBuiltPlugin (GetParam());
         ASSERT_NE (saved, nullptr);
         juce::Random random (29);
 
@@ -32,7 +34,7 @@ TEST (HostState, ChunkComesBackByteForByteFromAFreshInstance)
         const auto chunk = PluginHost::componentState (*saved);
         ASSERT_GT (chunk.getSize(), 0u);
 
-        auto restored = loadBuiltPlugin();
+        auto restored = loadBuiltPlugin (GetParam());
         ASSERT_NE (restored, nullptr);
         PluginHost::setComponentState (*restored, chunk);
 
@@ -40,29 +42,32 @@ TEST (HostState, ChunkComesBackByteForByteFromAFreshInstance)
     }
 }
 
-TEST (HostState, RandomParameterValuesSurviveTheRoundTrip)
+TEST_P (HostState, RandomParameterValuesSurviveTheRoundTrip)
 {
     for (int seed : { 31, 37, 41 })
     {
         SCOPED_TRACE ("seed " + std::to_string (seed));
-        auto saved = loadBuiltPlugin();
+        auto saved = loadBuiltPlugin (GetParam());
         ASSERT_NE (saved, nullptr);
         juce::Random random (seed);
         randomiseParameters (*saved, random);
 
-        auto restored = loadBuiltPlugin();
+        auto restored = loadBuiltPlugin (GetParam());
         ASSERT_NE (restored, nullptr);
         PluginHost::setComponentState (*restored, PluginHost::componentState (*saved));
 
+        // An LV2 host learns the restored values from the plug-in's first block.
+        playSilentBlock (*restored);
+
         // The host keeps the raw values it sent; the plug-in snaps them to its
-        // steps, so the texts the plug-in gives for both are what must agree.
+        // steps, so the texts the host shows for both are what must agree.
         for (int i = 0; i < numPluginParameters; ++i)
-            EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(),
-                       saved->getParameters()[i]->getCurrentValueAsText()) << saved->getParameters()[i]->getName (64);
+            EXPECT_EQ (valueText (*restored->getParameters()[i]),
+                       valueText (*saved->getParameters()[i])) << saved->getParameters()[i]->getName (64);
     }
 }
 
-TEST (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
+TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
 {
     // Normalised values on each parameter's 0.01 grid, with the text the host
     // shows for them.
@@ -81,8 +86,8 @@ TEST (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
         { 1.0f,                          "8x" },     // oversampling
     };
 
-    auto source = loadBuiltPlugin();
-    auto fresh = loadBuiltPlugin();
+    auto source = loadBuiltPlugin (GetParam());
+    auto fresh = loadBuiltPlugin (GetParam());
     ASSERT_NE (source, nullptr);
     ASSERT_NE (fresh, nullptr);
 
@@ -92,18 +97,24 @@ TEST (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
     for (int i = 0; i < numPluginParameters; ++i)
         sourceParameters[i]->setValueNotifyingHost (settings[i].normalised);
 
+    // An LV2 host hands parameter changes to the plug-in with the next block.
+    playSilentBlock (*source);
+
     juce::MemoryBlock state;
     source->getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
 
     fresh->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    playSilentBlock (*fresh);
 
     const auto& freshParameters = fresh->getParameters();
     ASSERT_GE (freshParameters.size(), numPluginParameters);
 
     for (int i = 0; i < numPluginParameters; ++i)
     {
-        EXPECT_EQ (freshParameters[i]->getCurrentValueAsText(), settings[i].text) << freshParameters[i]->getName (64);
+        EXPECT_EQ (valueText (*freshParameters[i]), settings[i].text) << freshParameters[i]->getName (64);
         EXPECT_NEAR (freshParameters[i]->getValue(), sourceParameters[i]->getValue(), 1.0e-6f) << freshParameters[i]->getName (64);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostState, allFormats, formatTestName);

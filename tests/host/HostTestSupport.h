@@ -5,23 +5,68 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 // Shared by the host conformance tests: the built bundle loaded as a DAW
 // loads it, and checks on what comes back.
 namespace HostTestSupport
 {
+    using PluginHost::Format;
+
+    // The VST3 and the LV2 bundle are checked alike wherever a host sees them alike.
+    inline const auto allFormats = ::testing::Values (Format::vst3, Format::lv2);
+
+    inline std::string formatTestName (const ::testing::TestParamInfo<Format>& info)
+    {
+        return PluginHost::formatName (info.param).toStdString();
+    }
+
+    class HostFormatTest : public ::testing::TestWithParam<Format>
+    {
+    };
+
     // Latency in samples that each oversampling choice (Off, 2x, 4x, 8x)
     // reports, whatever the rate and block size.
     inline constexpr int recordedLatency[] { 0, 49, 61, 65 };
 
     inline constexpr int numPluginParameters = 11;
 
-    inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate = 48000.0, int blockSize = 512)
+    inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (Format format, double sampleRate = 48000.0, int blockSize = 512)
     {
         juce::String error;
-        auto plugin = PluginHost::load (PluginHost::builtBundle(), sampleRate, blockSize, error);
+        auto plugin = PluginHost::load (PluginHost::builtBundle (format), sampleRate, blockSize, error);
         EXPECT_NE (plugin, nullptr) << error;
         return plugin;
+    }
+
+    // One block of silence, as a host plays before it shows anything: it hands
+    // the plug-in what the host has set and brings back what the plug-in sent.
+    inline void playSilentBlock (juce::AudioPluginInstance& plugin, int blockSize = 512)
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+    }
+
+    // Channel layouts a host can run the plug-in on. An LV2 bundle declares a
+    // fixed set of ports, the stereo default; LV2 hosts feed a mono track into both.
+    inline std::vector<juce::AudioChannelSet> supportedLayouts (Format format)
+    {
+        if (format == Format::lv2)
+            return { juce::AudioChannelSet::stereo() };
+
+        return { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() };
+    }
+
+    // A parameter's value as the host shows it. LV2 carries texts for choices
+    // only; for the rest a host prints the plain number, which is shown here
+    // with the two decimals of the plug-in's own texts.
+    inline juce::String valueText (const juce::AudioProcessorParameter& parameter)
+    {
+        const auto text = parameter.getCurrentValueAsText();
+        const auto isNumber = text.isNotEmpty() && text.containsOnly ("-+.0123456789eE");
+        return isNumber ? juce::String (text.getFloatValue(), 2) : text;
     }
 
     inline void setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, float normalisedValue)

@@ -57,11 +57,13 @@ namespace
     };
 
     constexpr int automationMilliseconds = 2000;
+
+    using HostThreading = HostFormatTest;
 }
 
-TEST (HostThreading, ParametersSetFromAnotherThreadWhileAudioRuns)
+TEST_P (HostThreading, ParametersSetFromAnotherThreadWhileAudioRuns)
 {
-    auto plugin = loadBuiltPlugin (48000.0, 256);
+    auto plugin = loadBuiltPlugin (GetParam(), 48000.0, 256);
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 256);
 
@@ -96,12 +98,12 @@ TEST (HostThreading, ParametersSetFromAnotherThreadWhileAudioRuns)
     EXPECT_EQ (audio.uncleanSamples(), 0);
 }
 
-TEST (HostThreading, EditorOpensAndClosesWhileAudioRuns)
+TEST_P (HostThreading, EditorOpensAndClosesWhileAudioRuns)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "needs a display; scripts/test.sh gives the tests a virtual one";
 
-    auto plugin = loadBuiltPlugin();
+    auto plugin = loadBuiltPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
     plugin->prepareToPlay (48000.0, 512);
@@ -128,3 +130,5 @@ TEST (HostThreading, EditorOpensAndClosesWhileAudioRuns)
     EXPECT_GT (audio.blocksProcessed(), 10);
     EXPECT_EQ (audio.uncleanSamples(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostThreading, allFormats, formatTestName);

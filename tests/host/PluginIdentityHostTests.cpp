@@ -1,38 +1,62 @@
 #include "HostTestSupport.h"
 
-using HostTestSupport::loadBuiltPlugin;
+using namespace HostTestSupport;
 
-TEST (PluginIdentityHost, DescriptionAsTheHostScansIt)
+namespace
+{
+    // What a host shows of the plug-in where the formats differ: JUCE's LV2
+    // host names the category by the plug-in's LV2 class and reads no version,
+    // tail or extra bypass parameter from the bundle.
+    struct FormatIdentity
+    {
+        const char* category;
+        const char* version;
+        double tailSeconds;
+        const char* extraParameter;
+    };
+
+    FormatIdentity expectedIdentity (Format format)
+    {
+        if (format == Format::lv2)
+            return { "Limiter", "", 0.0, "Enabled" };
+
+        return { "Fx|Dynamics", "1.0.0", 0.05, "Bypass" };
+    }
+
+    using PluginIdentityHost = HostFormatTest;
+}
+
+TEST_P (PluginIdentityHost, DescriptionAsTheHostScansIt)
 {
     juce::String error;
-    const auto found = PluginHost::describe (PluginHost::builtBundle(), error);
+    const auto found = PluginHost::describe (PluginHost::builtBundle (GetParam()), error);
     ASSERT_TRUE (found.has_value()) << error;
     const auto& description = *found;
 
     EXPECT_EQ (description.name, "Torvane");
     EXPECT_EQ (description.manufacturerName, "Kelmor Audio");
-    EXPECT_EQ (description.version, "1.0.0");
-    EXPECT_EQ (description.category, "Fx|Dynamics");
-    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_EQ (description.version, expectedIdentity (GetParam()).version);
+    EXPECT_EQ (description.category, expectedIdentity (GetParam()).category);
+    EXPECT_EQ (description.pluginFormatName, PluginHost::formatName (GetParam()));
     EXPECT_FALSE (description.isInstrument);
 }
 
-TEST (PluginIdentityHost, StereoEffectWithoutMidiNoLatencyAndOneNamedProgram)
+TEST_P (PluginIdentityHost, StereoEffectWithoutMidiNoLatencyAndOneNamedProgram)
 {
-    auto plugin = loadBuiltPlugin();
+    auto plugin = loadBuiltPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
 
     EXPECT_EQ (plugin->getName(), "Torvane");
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getLatencySamples(), 0);
-    EXPECT_NEAR (plugin->getTailLengthSeconds(), 0.05, 1.0e-9);
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), expectedIdentity (GetParam()).tailSeconds, 1.0e-9);
     EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
-    EXPECT_EQ (PluginHost::vst3ProgramListNames (*plugin), juce::StringArray { "Default" });
+    EXPECT_EQ (PluginHost::programNames (*plugin), juce::StringArray { "Default" });
 }
 
-TEST (PluginIdentityHost, ElevenParametersInOrderWithDefaultsAndTexts)
+TEST_P (PluginIdentityHost, ElevenParametersInOrderWithDefaultsAndTexts)
 {
     struct Expected { const char* name; float normalisedDefault; const char* text; };
     const Expected expected[] {
@@ -49,34 +73,35 @@ TEST (PluginIdentityHost, ElevenParametersInOrderWithDefaultsAndTexts)
         { "Oversampling", 2.0f / 3.0f,   "4x" },
     };
 
-    auto plugin = loadBuiltPlugin();
+    auto plugin = loadBuiltPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
+    playSilentBlock (*plugin);
 
     const auto& parameters = plugin->getParameters();
 
-    // JUCE's VST3 wrapper appends its own "Bypass" parameter for processors that
-    // have none; the plug-in's own eleven come first.
-    ASSERT_GE (parameters.size(), HostTestSupport::numPluginParameters);
+    // JUCE's plug-in wrappers add one parameter of their own: the VST3 one a
+    // "Bypass" for processors that have none, the LV2 one the "Enabled" port.
+    ASSERT_GE (parameters.size(), numPluginParameters);
 
-    for (int i = 0; i < HostTestSupport::numPluginParameters; ++i)
+    for (int i = 0; i < numPluginParameters; ++i)
     {
         auto* parameter = parameters[i];
         EXPECT_EQ (parameter->getName (64), expected[i].name) << i;
         EXPECT_NEAR (parameter->getDefaultValue(), expected[i].normalisedDefault, 1.0e-6f) << expected[i].name;
         EXPECT_NEAR (parameter->getValue(), expected[i].normalisedDefault, 1.0e-6f) << expected[i].name;
-        EXPECT_EQ (parameter->getCurrentValueAsText(), expected[i].text) << expected[i].name;
+        EXPECT_EQ (valueText (*parameter), expected[i].text) << expected[i].name;
     }
 
-    for (int i = HostTestSupport::numPluginParameters; i < parameters.size(); ++i)
-        EXPECT_EQ (parameters[i]->getName (64), "Bypass");
+    for (int i = numPluginParameters; i < parameters.size(); ++i)
+        EXPECT_EQ (parameters[i]->getName (64), expectedIdentity (GetParam()).extraParameter);
 }
 
-TEST (PluginIdentityHost, AcceptsStereoAndMonoLayouts)
+TEST_P (PluginIdentityHost, AcceptsStereoAndMonoLayouts)
 {
-    auto plugin = loadBuiltPlugin();
+    auto plugin = loadBuiltPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
 
-    for (const auto& set : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    for (const auto& set : supportedLayouts (GetParam()))
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (set);
@@ -90,3 +115,5 @@ TEST (PluginIdentityHost, AcceptsStereoAndMonoLayouts)
     mismatched.outputBuses.add (juce::AudioChannelSet::stereo());
     EXPECT_FALSE (plugin->setBusesLayout (mismatched));
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, PluginIdentityHost, allFormats, formatTestName);

@@ -1,3 +1,4 @@
+#include "PluginHost.h"
 #include "RenderTestSupport.h"
 
 using namespace RenderTestSupport;
@@ -101,6 +102,31 @@ TEST (RenderTool, NoOutputSampleAboveTheCeilingAtEveryOversamplingChoice)
         EXPECT_LE (peak, ceiling * 1.000001f);
         EXPECT_GT (peak, ceiling * 0.95f);
     }
+}
+
+TEST (RenderTool, AnLv2BundleRendersWhatTheVst3OneRenders)
+{
+    ScratchFolder scratch;
+    writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
+    const juce::StringArray settings { "--set", "ceiling=-3", "--set", "input=12", "--set", "oversampling=2", "--bits", "32" };
+
+    auto viaLv2 = settings;
+    viaLv2.addArray ({ "--plugin", PluginHost::builtBundle (PluginHost::Format::lv2).getFullPathName(), "in.wav", "lv2.wav" });
+    auto viaVst3 = settings;
+    viaVst3.addArray ({ "in.wav", "vst3.wav" });
+
+    const auto lv2Run = runRender (viaLv2, scratch.folder);
+    ASSERT_TRUE (rendersCleanly (lv2Run));
+    ASSERT_TRUE (rendersCleanly (runRender (viaVst3, scratch.folder)));
+    EXPECT_TRUE (withSingleBlanks (lv2Run.out).contains ("latency " + juce::String (recordedLatencyAt4x) + " samples")) << lv2Run.out;
+
+    const auto lv2 = readWav (scratch.file ("lv2.wav")).samples;
+    const auto vst3 = readWav (scratch.file ("vst3.wav")).samples;
+    ASSERT_EQ (lv2.getNumSamples(), vst3.getNumSamples());
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < lv2.getNumSamples(); ++i)
+            ASSERT_NEAR (lv2.getSample (c, i), vst3.getSample (c, i), 1.0e-6f) << "channel " << c << ", sample " << i;
 }
 
 TEST (RenderTool, PowerOffGivesTheInputBackSampleForSample)

@@ -6,9 +6,49 @@
 
 namespace PluginHost
 {
-    juce::File builtBundle()
+    juce::String formatName (Format format)
     {
-        return juce::File (juce::String (TORVANE_BUILT_VST3_BUNDLE));
+        return format == Format::lv2 ? juce::LV2PluginFormat::getFormatName() : juce::VST3PluginFormat::getFormatName();
+    }
+
+    juce::File builtBundle (Format format)
+    {
+        return juce::File (juce::String (format == Format::lv2 ? TORVANE_BUILT_LV2_BUNDLE : TORVANE_BUILT_VST3_BUNDLE));
+    }
+
+    Format formatOf (const juce::File& bundle)
+    {
+        return bundle.hasFileExtension (".lv2") ? Format::lv2 : Format::vst3;
+    }
+
+    namespace
+    {
+        std::unique_ptr<juce::AudioPluginFormat> createFormat (Format format)
+        {
+            if (format == Format::lv2)
+                return std::make_unique<juce::LV2PluginFormat>();
+
+            return std::make_unique<juce::VST3PluginFormat>();
+        }
+
+        // LV2 hosts load the first bundle they find with a plug-in's URI, and
+        // JUCE's searches the per-user and system folders before the one it is
+        // given: a bundle of the same name there would be run instead.
+        juce::File shadowingLv2Bundle (const juce::File& bundle)
+        {
+            const auto searchPath = juce::LV2PluginFormat().getDefaultLocationsToSearch();
+
+            for (int i = 0; i < searchPath.getNumPaths(); ++i)
+            {
+                const auto installed = searchPath.getRawString (i).replace ("~", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+                const auto candidate = juce::File (installed).getChildFile (bundle.getFileName());
+
+                if (candidate.isDirectory() && candidate != bundle)
+                    return candidate;
+            }
+
+            return {};
+        }
     }
 
     std::optional<juce::PluginDescription> describe (const juce::File& bundle, juce::String& error)
@@ -19,9 +59,16 @@ namespace PluginHost
             return std::nullopt;
         }
 
-        juce::VST3PluginFormat format;
+        const auto format = formatOf (bundle);
+
+        if (const auto shadow = shadowingLv2Bundle (bundle); format == Format::lv2 && shadow != juce::File())
+        {
+            error = shadow.getFullPathName() + " would be loaded instead of " + bundle.getFullPathName();
+            return std::nullopt;
+        }
+
         juce::OwnedArray<juce::PluginDescription> descriptions;
-        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+        createFormat (format)->findAllTypesForFile (descriptions, bundle.getFullPathName());
 
         if (descriptions.size() != 1)
         {
@@ -41,7 +88,7 @@ namespace PluginHost
             return nullptr;
 
         juce::AudioPluginFormatManager formats;
-        formats.addFormat (new juce::VST3PluginFormat());
+        formats.addFormat (createFormat (formatOf (bundle)).release());
         return formats.createPluginInstance (*description, sampleRate, blockSize, error);
     }
 
@@ -60,11 +107,48 @@ namespace PluginHost
         // element of its own XML state.
         constexpr const char* hostStateTag = "VST3PluginState";
         constexpr const char* componentStateTag = "IComponent";
+
+        bool isLv2 (juce::AudioPluginInstance& plugin)
+        {
+            return plugin.getPluginDescription().pluginFormatName == formatName (Format::lv2);
+        }
+
+        // JUCE's LV2 host keeps the instance's state as Turtle, in which JUCE's
+        // LV2 plug-ins store their chunk as base64 text under this property.
+        juce::Range<int> lv2ChunkTextRange (const juce::String& turtle, const juce::String& pluginUri)
+        {
+            const auto property = turtle.indexOf ("<" + pluginUri + ":StateString>");
+            auto start = property < 0 ? -1 : turtle.indexOfChar (property, '"');
+
+            // Serd may quote a long literal with three quotes.
+            while (start >= 0 && turtle[start] == '"')
+                ++start;
+
+            const auto end = start < 0 ? -1 : turtle.indexOfChar (start, '"');
+            return end < 0 ? juce::Range<int>() : juce::Range<int> (start, end);
+        }
+
+        juce::String hostStateText (juce::AudioPluginInstance& plugin)
+        {
+            juce::MemoryBlock hostState;
+            plugin.getStateInformation (hostState);
+            return hostState.toString();
+        }
     }
 
     juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
     {
-        juce::MemoryBlock hostState, state;
+        juce::MemoryBlock state;
+
+        if (isLv2 (plugin))
+        {
+            const auto turtle = hostStateText (plugin);
+            const auto chunkText = lv2ChunkTextRange (turtle, plugin.getPluginDescription().fileOrIdentifier);
+            state.fromBase64Encoding (turtle.substring (chunkText.getStart(), chunkText.getEnd()));
+            return state;
+        }
+
+        juce::MemoryBlock hostState;
         plugin.getStateInformation (hostState);
 
         if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
@@ -76,11 +160,24 @@ namespace PluginHost
 
     void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
     {
-        juce::XmlElement xml (hostStateTag);
-        xml.createNewChildElement (componentStateTag)->addTextElement (state.toBase64Encoding());
-
         juce::MemoryBlock hostState;
-        juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+
+        if (isLv2 (plugin))
+        {
+            // The instance's own state with the chunk swapped, so that lilv
+            // restores the rest of it as it found it.
+            const auto turtle = hostStateText (plugin);
+            const auto chunkText = lv2ChunkTextRange (turtle, plugin.getPluginDescription().fileOrIdentifier);
+            const auto swapped = turtle.replaceSection (chunkText.getStart(), chunkText.getLength(), state.toBase64Encoding());
+            hostState.append (swapped.toRawUTF8(), swapped.getNumBytesAsUTF8());
+        }
+        else
+        {
+            juce::XmlElement xml (hostStateTag);
+            xml.createNewChildElement (componentStateTag)->addTextElement (state.toBase64Encoding());
+            juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+        }
+
         plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
     }
 
@@ -132,8 +229,18 @@ namespace PluginHost
         };
     }
 
-    juce::StringArray vst3ProgramListNames (juce::AudioPluginInstance& plugin)
+    juce::StringArray programNames (juce::AudioPluginInstance& plugin)
     {
+        if (isLv2 (plugin))
+        {
+            juce::StringArray names;
+
+            for (int program = 0; program < plugin.getNumPrograms(); ++program)
+                names.add (plugin.getProgramName (program));
+
+            return names;
+        }
+
         ProgramListReader reader;
         plugin.getExtensions (reader);
         return reader.names;

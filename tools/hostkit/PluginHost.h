@@ -5,12 +5,20 @@
 #include <memory>
 #include <optional>
 
-// Loads VST3 bundles through JUCE's own hosting, the way a DAW does. Shared by
-// the host-level tests and the command-line tools.
+// Loads VST3 and LV2 bundles through JUCE's own hosting, the way a DAW does.
+// Shared by the host-level tests and the command-line tools.
 namespace PluginHost
 {
-    // The Torvane.vst3 bundle built alongside this program.
-    juce::File builtBundle();
+    enum class Format { vst3, lv2 };
+
+    // "VST3" or "LV2", as hosts and plug-in descriptions name the format.
+    juce::String formatName (Format format);
+
+    // The Torvane bundle of that format built alongside this program.
+    juce::File builtBundle (Format format = Format::vst3);
+
+    // A bundle's format, from its name: anything not ending in .lv2 is taken as VST3.
+    Format formatOf (const juce::File& bundle);
 
     // The bundle's single plug-in description, or nothing with the reason in error.
     std::optional<juce::PluginDescription> describe (const juce::File& bundle, juce::String& error);
@@ -23,8 +31,9 @@ namespace PluginHost
     // The parameter the host lists under this name, or nullptr.
     juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
-    // The plug-in's own state as a DAW keeps it in a project: what the VST3
-    // component writes, without the wrapping that JUCE's host adds around it.
+    // The plug-in's own state chunk, without the wrapping that the format and
+    // JUCE's host add around it: what the VST3 component writes, or the state
+    // property in the LV2 state that an LV2 host keeps in its project.
     juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin);
     void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
 
@@ -33,8 +42,9 @@ namespace PluginHost
     // processor with the next block, which a prepared plug-in would ramp to.
     void prepareAtCurrentSettings (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
 
-    // Program names as the plug-in's VST3 unit info lists them. JUCE's host only
-    // reports programs through a program-change parameter, which a plug-in with
-    // a single program does not have, but validators and some DAWs read these.
-    juce::StringArray vst3ProgramListNames (juce::AudioPluginInstance& plugin);
+    // Program names as a host lists them: from the VST3 unit info, or the LV2
+    // presets in the bundle. JUCE's VST3 host only reports programs through a
+    // program-change parameter, which a plug-in with a single program does not
+    // have, but validators and some DAWs read the unit info.
+    juce::StringArray programNames (juce::AudioPluginInstance& plugin);
 }
