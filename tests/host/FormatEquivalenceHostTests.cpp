@@ -11,19 +11,14 @@ namespace
     constexpr int blockSize = 512;
     constexpr int numBlocks = 40;
 
-    struct Setting { const char* name; float normalised; };
+    using Settings = std::vector<std::pair<juce::String, float>>;
 
-    std::unique_ptr<juce::AudioPluginInstance> loadAt (Format format, const std::vector<Setting>& settings)
+    std::unique_ptr<juce::AudioPluginInstance> loadAt (Format format, const Settings& settings)
     {
         auto plugin = loadBuiltPlugin (format, sampleRate, blockSize);
 
         if (plugin != nullptr)
-        {
-            for (const auto& setting : settings)
-                setParameter (*plugin, setting.name, setting.normalised);
-
-            PluginHost::prepareAtCurrentSettings (*plugin, sampleRate, blockSize);
-        }
+            prepareThenSet (*plugin, sampleRate, blockSize, settings);
 
         return plugin;
     }
@@ -49,7 +44,7 @@ TEST (FormatEquivalenceHost, Lv2OutputEqualsVst3OutputAtEveryOversampling)
     for (int choice = 0; choice < 4; ++choice)
     {
         SCOPED_TRACE ("oversampling choice " + std::to_string (choice));
-        const std::vector<Setting> settings { { "Oversampling", (float) choice / 3.0f },
+        const Settings settings { { "Oversampling", (float) choice / 3.0f },
                                               { "Input", (12.0f + 24.0f) / 48.0f },
                                               { "Ceiling", (12.0f - 3.0f) / 12.0f },
                                               { "Mix", 0.8f } };

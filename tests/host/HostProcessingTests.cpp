@@ -70,10 +70,10 @@ TEST_P (HostProcessingAtRate, CleanOutputAndRecordedLatencyAtEveryBlockSizeAndOv
 
 INSTANTIATE_TEST_SUITE_P (HostRates, HostProcessingAtRate,
                           ::testing::Combine (allFormats, ::testing::Values (44100.0, 48000.0, 96000.0, 192000.0)),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              return PluginHost::formatName (std::get<0> (info.param)).toStdString()
-                                   + "_" + std::to_string ((int) std::get<1> (info.param));
+                              return PluginHost::formatName (std::get<0> (testInfo.param)).toStdString()
+                                   + "_" + std::to_string ((int) std::get<1> (testInfo.param));
                           });
 
 using HostProcessing = HostFormatTest;
@@ -95,9 +95,8 @@ TEST_P (HostProcessing, EveryLayoutProcessesUnderTheCeilingThroughTheHost)
         ASSERT_TRUE (plugin->setBusesLayout (layout));
 
         // Ceiling range -12..0, input range -24..24.
-        setParameter (*plugin, "Ceiling", (ceilingDecibels + 12.0f) / 12.0f);
-        setParameter (*plugin, "Input", (12.0f + 24.0f) / 48.0f);
-        PluginHost::prepareAtCurrentSettings (*plugin, 48000.0, 512);
+        prepareThenSet (*plugin, 48000.0, 512, { { "Ceiling", (ceilingDecibels + 12.0f) / 12.0f },
+                                                 { "Input", (12.0f + 24.0f) / 48.0f } });
 
         juce::AudioBuffer<float> buffer (channels.size(), 512);
         juce::MidiBuffer midi;

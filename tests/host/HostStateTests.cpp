@@ -10,10 +10,8 @@ namespace
     // changes into the processor, as a host's playback does.
     void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& random)
     {
-        const auto& parameters = plugin.getParameters();
-
-        for (int i = 0; i < numPluginParameters; ++i)
-            parameters[i]->setValueNotifyingHost (random.nextFloat());
+        for (auto* parameter : pluginParameters (plugin))
+            parameter->setValueNotifyingHost (random.nextFloat());
 
         PluginHost::prepareAtCurrentSettings (plugin, 48000.0, 512);
     }
@@ -61,9 +59,12 @@ TEST_P (HostState, RandomParameterValuesSurviveTheRoundTrip)
 
         // The host keeps the raw values it sent; the plug-in snaps them to its
         // steps, so the texts the host shows for both are what must agree.
+        const auto restoredParameters = pluginParameters (*restored);
+        const auto savedParameters = pluginParameters (*saved);
+        ASSERT_EQ (restoredParameters.size(), numPluginParameters);
+
         for (int i = 0; i < numPluginParameters; ++i)
-            EXPECT_EQ (valueText (*restored->getParameters()[i]),
-                       valueText (*saved->getParameters()[i])) << saved->getParameters()[i]->getName (64);
+            EXPECT_EQ (valueText (*restoredParameters[i]), valueText (*savedParameters[i])) << savedParameters[i]->getName (64);
     }
 }
 
@@ -71,19 +72,19 @@ TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
 {
     // Normalised values on each parameter's 0.01 grid, with the text the host
     // shows for them.
-    struct Setting { float normalised; const char* text; };
+    struct Setting { const char* name; float normalised; const char* text; };
     const Setting settings[] {
-        { 0.0f,                          "Off" },    // power
-        { 0.0f,                          "Soft" },   // mode
-        { (7.5f + 24.0f) / 48.0f,        "7.50" },   // input
-        { 0.6125f,                       "61.25" },  // shape
-        { (12.0f - 4.5f) / 12.0f,        "-4.50" },  // ceiling
-        { (24.0f - 2.0f) / 48.0f,        "-2.00" },  // output
-        { (24.0f + 3.25f) / 48.0f,       "3.25" },   // master
-        { 0.42f,                         "42.00" },  // mix
-        { (100.0f - 55.5f) / 200.0f,     "-55.50" }, // edge
-        { 0.12f,                         "12.00" },  // lowProtect
-        { 1.0f,                          "8x" },     // oversampling
+        { "Power",        0.0f,                      "Off" },
+        { "Mode",         0.0f,                      "Soft" },
+        { "Input",        (7.5f + 24.0f) / 48.0f,    "7.50" },
+        { "Shape",        0.6125f,                   "61.25" },
+        { "Ceiling",      (12.0f - 4.5f) / 12.0f,    "-4.50" },
+        { "Output",       (24.0f - 2.0f) / 48.0f,    "-2.00" },
+        { "Master",       (24.0f + 3.25f) / 48.0f,   "3.25" },
+        { "Mix",          0.42f,                     "42.00" },
+        { "Edge",         (100.0f - 55.5f) / 200.0f, "-55.50" },
+        { "Low Protect",  0.12f,                     "12.00" },
+        { "Oversampling", 1.0f,                      "8x" },
     };
 
     auto source = loadBuiltPlugin (GetParam());
@@ -91,11 +92,8 @@ TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
     ASSERT_NE (source, nullptr);
     ASSERT_NE (fresh, nullptr);
 
-    const auto& sourceParameters = source->getParameters();
-    ASSERT_GE (sourceParameters.size(), numPluginParameters);
-
-    for (int i = 0; i < numPluginParameters; ++i)
-        sourceParameters[i]->setValueNotifyingHost (settings[i].normalised);
+    for (const auto& setting : settings)
+        setParameter (*source, setting.name, setting.normalised);
 
     // An LV2 host hands parameter changes to the plug-in with the next block.
     playSilentBlock (*source);
@@ -107,13 +105,12 @@ TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
     fresh->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     playSilentBlock (*fresh);
 
-    const auto& freshParameters = fresh->getParameters();
-    ASSERT_GE (freshParameters.size(), numPluginParameters);
-
-    for (int i = 0; i < numPluginParameters; ++i)
+    for (const auto& setting : settings)
     {
-        EXPECT_EQ (valueText (*freshParameters[i]), settings[i].text) << freshParameters[i]->getName (64);
-        EXPECT_NEAR (freshParameters[i]->getValue(), sourceParameters[i]->getValue(), 1.0e-6f) << freshParameters[i]->getName (64);
+        auto* restored = PluginHost::findParameter (*fresh, setting.name);
+        ASSERT_NE (restored, nullptr) << setting.name;
+        EXPECT_EQ (valueText (*restored), setting.text) << setting.name;
+        EXPECT_NEAR (restored->getValue(), PluginHost::findParameter (*source, setting.name)->getValue(), 1.0e-6f) << setting.name;
     }
 }
 

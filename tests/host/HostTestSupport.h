@@ -69,11 +69,35 @@ namespace HostTestSupport
         return isNumber ? juce::String (text.getFloatValue(), 2) : text;
     }
 
+    // The plug-in's own parameters, without the bypass that JUCE's wrappers
+    // add. JUCE's LV2 host lists them by URI rather than in the plug-in's order.
+    inline juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& plugin)
+    {
+        auto parameters = plugin.getParameters();
+        parameters.removeFirstMatchingValue (plugin.getBypassParameter());
+        return parameters;
+    }
+
     inline void setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, float normalisedValue)
     {
         auto* parameter = PluginHost::findParameter (plugin, name);
         ASSERT_NE (parameter, nullptr) << name;
         parameter->setValueNotifyingHost (normalisedValue);
+    }
+
+    // Prepares for playback, then sets parameters as a host's automation does
+    // and plays silence until the plug-in's smoothing has settled. JUCE's LV2
+    // host builds a new instance in prepareToPlay and drops values set before it.
+    inline void prepareThenSet (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize,
+                                const std::vector<std::pair<juce::String, float>>& settings)
+    {
+        plugin.prepareToPlay (sampleRate, blockSize);
+
+        for (const auto& [name, normalisedValue] : settings)
+            setParameter (plugin, name, normalisedValue);
+
+        for (int block = 0; block * blockSize < (int) (0.1 * sampleRate); ++block)
+            playSilentBlock (plugin, blockSize);
     }
 
     inline void setOversampling (juce::AudioPluginInstance& plugin, int choice)

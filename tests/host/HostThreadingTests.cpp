@@ -74,7 +74,7 @@ TEST_P (HostThreading, ParametersSetFromAnotherThreadWhileAudioRuns)
     std::thread automation ([&]
     {
         juce::Random random (23);
-        const auto& parameters = plugin->getParameters();
+        const auto parameters = pluginParameters (*plugin);
 
         while (automating)
         {

@@ -5,22 +5,21 @@ using namespace HostTestSupport;
 namespace
 {
     // What a host shows of the plug-in where the formats differ: JUCE's LV2
-    // host names the category by the plug-in's LV2 class and reads no version,
-    // tail or extra bypass parameter from the bundle.
+    // host names the category by the plug-in's LV2 class and reads no version
+    // or tail from the bundle.
     struct FormatIdentity
     {
         const char* category;
         const char* version;
         double tailSeconds;
-        const char* extraParameter;
     };
 
     FormatIdentity expectedIdentity (Format format)
     {
         if (format == Format::lv2)
-            return { "Limiter", "", 0.0, "Enabled" };
+            return { "Limiter Plugin", "", 0.0 };
 
-        return { "Fx|Dynamics", "1.0.0", 0.05, "Bypass" };
+        return { "Fx|Dynamics", "1.0.0", 0.05 };
     }
 
     using PluginIdentityHost = HostFormatTest;
@@ -56,7 +55,7 @@ TEST_P (PluginIdentityHost, StereoEffectWithoutMidiNoLatencyAndOneNamedProgram)
     EXPECT_EQ (PluginHost::programNames (*plugin), juce::StringArray { "Default" });
 }
 
-TEST_P (PluginIdentityHost, ElevenParametersInOrderWithDefaultsAndTexts)
+TEST_P (PluginIdentityHost, ElevenParametersWithDefaultsAndTexts)
 {
     struct Expected { const char* name; float normalisedDefault; const char* text; };
     const Expected expected[] {
@@ -77,23 +76,27 @@ TEST_P (PluginIdentityHost, ElevenParametersInOrderWithDefaultsAndTexts)
     ASSERT_NE (plugin, nullptr);
     playSilentBlock (*plugin);
 
-    const auto& parameters = plugin->getParameters();
-
-    // JUCE's plug-in wrappers add one parameter of their own: the VST3 one a
-    // "Bypass" for processors that have none, the LV2 one the "Enabled" port.
-    ASSERT_GE (parameters.size(), numPluginParameters);
+    // JUCE's plug-in wrappers add a "Bypass" of their own: the VST3 one for
+    // processors that have none, the LV2 one for the "enabled" port. The
+    // VST3 host lists the plug-in's parameters in its order, the LV2 host by URI.
+    const auto parameters = pluginParameters (*plugin);
+    ASSERT_EQ (parameters.size(), numPluginParameters);
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    EXPECT_EQ (plugin->getBypassParameter()->getName (64), "Bypass");
 
     for (int i = 0; i < numPluginParameters; ++i)
     {
-        auto* parameter = parameters[i];
-        EXPECT_EQ (parameter->getName (64), expected[i].name) << i;
+        auto* parameter = PluginHost::findParameter (*plugin, expected[i].name);
+        ASSERT_NE (parameter, nullptr) << expected[i].name;
         EXPECT_NEAR (parameter->getDefaultValue(), expected[i].normalisedDefault, 1.0e-6f) << expected[i].name;
         EXPECT_NEAR (parameter->getValue(), expected[i].normalisedDefault, 1.0e-6f) << expected[i].name;
         EXPECT_EQ (valueText (*parameter), expected[i].text) << expected[i].name;
-    }
 
-    for (int i = numPluginParameters; i < parameters.size(); ++i)
-        EXPECT_EQ (parameters[i]->getName (64), expectedIdentity (GetParam()).extraParameter);
+        if (GetParam() == Format::vst3)
+        {
+            EXPECT_EQ (parameters[i], parameter) << expected[i].name;
+        }
+    }
 }
 
 TEST_P (PluginIdentityHost, AcceptsStereoAndMonoLayouts)

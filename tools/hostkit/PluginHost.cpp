@@ -49,46 +49,53 @@ namespace PluginHost
 
             return {};
         }
+
+        // The format that found a bundle's plug-in is the one to create it:
+        // JUCE's LV2 hosting knows only the bundles its own instance has loaded.
+        std::optional<juce::PluginDescription> describeWith (juce::AudioPluginFormat& format, const juce::File& bundle,
+                                                             juce::String& error)
+        {
+            if (! bundle.exists())
+            {
+                error = "no plug-in at " + bundle.getFullPathName();
+                return std::nullopt;
+            }
+
+            if (const auto shadow = shadowingLv2Bundle (bundle); formatOf (bundle) == Format::lv2 && shadow != juce::File())
+            {
+                error = shadow.getFullPathName() + " would be loaded instead of " + bundle.getFullPathName();
+                return std::nullopt;
+            }
+
+            juce::OwnedArray<juce::PluginDescription> descriptions;
+            format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+            if (descriptions.size() != 1)
+            {
+                error = "expected one plug-in in " + bundle.getFullPathName() + ", found " + juce::String (descriptions.size());
+                return std::nullopt;
+            }
+
+            return *descriptions.getFirst();
+        }
     }
 
     std::optional<juce::PluginDescription> describe (const juce::File& bundle, juce::String& error)
     {
-        if (! bundle.exists())
-        {
-            error = "no plug-in at " + bundle.getFullPathName();
-            return std::nullopt;
-        }
-
-        const auto format = formatOf (bundle);
-
-        if (const auto shadow = shadowingLv2Bundle (bundle); format == Format::lv2 && shadow != juce::File())
-        {
-            error = shadow.getFullPathName() + " would be loaded instead of " + bundle.getFullPathName();
-            return std::nullopt;
-        }
-
-        juce::OwnedArray<juce::PluginDescription> descriptions;
-        createFormat (format)->findAllTypesForFile (descriptions, bundle.getFullPathName());
-
-        if (descriptions.size() != 1)
-        {
-            error = "expected one plug-in in " + bundle.getFullPathName() + ", found " + juce::String (descriptions.size());
-            return std::nullopt;
-        }
-
-        return *descriptions.getFirst();
+        return describeWith (*createFormat (formatOf (bundle)), bundle, error);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
                                                      juce::String& error)
     {
-        const auto description = describe (bundle, error);
+        auto format = createFormat (formatOf (bundle));
+        const auto description = describeWith (*format, bundle, error);
 
         if (! description.has_value())
             return nullptr;
 
         juce::AudioPluginFormatManager formats;
-        formats.addFormat (createFormat (formatOf (bundle)).release());
+        formats.addFormat (format.release());
         return formats.createPluginInstance (*description, sampleRate, blockSize, error);
     }
 
