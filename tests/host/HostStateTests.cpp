@@ -10,6 +10,8 @@ namespace
     // changes into the processor, as a host's playback does.
     void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& random)
     {
+        plugin.prepareToPlay (48000.0, 512);
+
         for (auto* parameter : pluginParameters (plugin))
             parameter->setValueNotifyingHost (random.nextFloat());
 

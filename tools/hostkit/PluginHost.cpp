@@ -190,8 +190,6 @@ namespace PluginHost
 
     void prepareAtCurrentSettings (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
     {
-        plugin.prepareToPlay (sampleRate, blockSize);
-
         juce::AudioBuffer<float> empty (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 0);
         juce::MidiBuffer midi;
         plugin.processBlock (empty, midi);

@@ -37,9 +37,11 @@ namespace PluginHost
     juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin);
     void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
 
-    // Prepares for playback so that the first block already runs at the
-    // parameter values set so far. A VST3 host hands parameter changes to the
-    // processor with the next block, which a prepared plug-in would ramp to.
+    // Prepares a plug-in, prepared before its parameters were set, for playback
+    // so that the first block already runs at the values set so far. Hosts
+    // hand parameter changes to the processor with the next block, which a
+    // prepared plug-in would ramp to; JUCE's LV2 host also builds a new
+    // instance in prepareToPlay and drops the values it had yet to send.
     void prepareAtCurrentSettings (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
 
     // Program names as a host lists them: from the VST3 unit info, or the LV2

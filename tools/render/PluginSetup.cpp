@@ -68,6 +68,8 @@ std::unique_ptr<juce::AudioPluginInstance> PluginSetup::loadPlugin (const juce::
         return nullptr;
     }
 
+    plugin->prepareToPlay (sampleRate, blockSize);
+
     if (state.has_value())
         PluginHost::setComponentState (*plugin, *state);
 
