@@ -5,10 +5,16 @@ TORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Paths inside the clone are hashed relative to it, so separate clones and
 # work trees share ccache hits.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TORVANE_ROOT}"
+# Lets ccache cache the sources compiled with a precompiled header.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
-# JUCE's fixed place in the cache, shared by every clone on the machine.
-TORVANE_CACHE_DIR="${TORVANE_CACHE_DIR:-$HOME/.cache/torvane}"
-TORVANE_JUCE_DIR="$TORVANE_CACHE_DIR/juce-8.0.6"
+# JUCE's fixed places in the cache, shared by every clone on the machine: the
+# unpacked source package, and JUCE installed from it with its juceaide helper
+# built once, which every build folder uses. Exported, so that tests running
+# under a temporary HOME still find the machine's cache.
+export TORVANE_CACHE_DIR="${TORVANE_CACHE_DIR:-$HOME/.cache/torvane}"
+TORVANE_JUCE_SOURCE_DIR="$TORVANE_CACHE_DIR/juce-8.0.6"
+TORVANE_JUCE_DIR="$TORVANE_CACHE_DIR/juce-8.0.6-install"
 
 # Runs the idempotent set-up and configures a Ninja build in the given folder.
 torvane_configure() {
@@ -18,6 +24,13 @@ torvane_configure() {
         -DCMAKE_BUILD_TYPE=Release \
         -DTORVANE_JUCE_DIR="$TORVANE_JUCE_DIR" \
         "$@" >/dev/null
+}
+
+# Configures the checked build: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, whose coverage also serves the fuzz targets.
+torvane_configure_sanitized() {
+    torvane_configure "$1" -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZERS=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 }
 
 # Runs a command on a virtual display with a window manager, because JUCE

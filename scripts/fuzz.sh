@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/, then runs each for a bounded time
-# (the first argument in seconds, 30 by default) from the seed corpus kept in
+# Builds the fuzz targets in the sanitized clang build, build-sanitize/ (the
+# one the sanitized tests use), then runs each for a bounded time (the first
+# argument in seconds, 30 by default) from the seed corpus kept in
 # fuzz/corpus. New inputs go to a scratch folder, so the kept corpus changes
-# only by hand; an input that breaks a rule is saved in build-fuzz/artifacts/.
+# only by hand; an input that breaks a rule is saved in build-sanitize/artifacts/.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 seconds="${1:-30}"
-build_dir="$TORVANE_ROOT/build-fuzz"
+build_dir="$TORVANE_ROOT/build-sanitize"
 fuzzers=(TorvaneStateChunkFuzzer:state TorvanePresetFileFuzzer:preset)
 
-torvane_configure "$build_dir" -DTORVANE_FUZZ=ON -DTORVANE_LTO=OFF \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+torvane_configure_sanitized "$build_dir"
 cmake --build "$build_dir" --target "${fuzzers[@]%%:*}"
 
 scratch="$(mktemp -d)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need, then fetches and unpacks
-# JUCE 8.0.6 (Debian's source package) into a cache outside the clone.
+# JUCE 8.0.6 (Debian's source package) into a cache outside the clone and
+# installs it there with its juceaide helper built once for every build folder.
 # Every step is skipped when already done, so a second run takes seconds.
 #
 # Nothing this script prints is output: apt, dpkg and the rest chatter on a
@@ -13,7 +14,9 @@ source "$(dirname "$0")/common.sh"
 JUCE_PACKAGE_VERSION="8.0.6+ds-2"
 JUCE_SUITE="trixie"
 CACHE_DIR="$TORVANE_CACHE_DIR"
-JUCE_DIR="$TORVANE_JUCE_DIR"
+JUCE_DIR="$TORVANE_JUCE_SOURCE_DIR"
+JUCE_INSTALL_DIR="$TORVANE_JUCE_DIR"
+JUCE_INSTALLED_MARK="$JUCE_INSTALL_DIR/.installed"
 
 PACKAGES=(
     cmake ninja-build ccache g++ pkg-config dpkg-dev
@@ -102,6 +105,34 @@ fetch_juce() {
     trap - EXIT
 }
 
+install_juce() {
+    [ -f "$JUCE_INSTALLED_MARK" ] && return 0
+
+    step "building juceaide and installing JUCE into $JUCE_INSTALL_DIR"
+    local build
+    build=$(mktemp -d "$CACHE_DIR/juce-build.XXXXXX")
+    trap 'rm -rf "$build"' EXIT
+    rm -rf "$JUCE_INSTALL_DIR"
+
+    cmake -S "$JUCE_DIR" -B "$build" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$JUCE_INSTALL_DIR" \
+        -DCMAKE_INSTALL_LIBDIR=lib \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    cmake --build "$build"
+    cmake --install "$build" --prefix "$JUCE_INSTALL_DIR"
+
+    # Debian's package writes its own module folder, /usr/share/juce/modules,
+    # into the installed CMake config; these modules are installed beside it.
+    sed -i "s#/usr/share/juce/modules#$JUCE_INSTALL_DIR/include/JUCE-8.0.6/modules#g" \
+        "$JUCE_INSTALL_DIR/lib/cmake/JUCE-8.0.6/JUCEConfig.cmake"
+
+    rm -rf "$build"
+    trap - EXIT
+    touch "$JUCE_INSTALLED_MARK"
+}
+
 install_packages
 mkdir -p "$CACHE_DIR"
 fetch_juce
+install_juce

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the full suite on the Release build (what ships),
-# then the unit and host tests again in a Debug build with AddressSanitizer
-# and UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time.
+# then the unit and host tests again in a clang Debug build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets, built
+# in that same checked build, for a bounded time.
 # --quick runs the first stage only.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -20,10 +21,10 @@ cmake --build "$build_dir"
 (cd "$build_dir" && HOME="$test_home" torvane_with_display ctest --output-on-failure --timeout 600)
 
 if [ "$run_sanitizer_stage" -eq 1 ]; then
-    echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer: unit and host tests"
+    echo "== Debug build (clang) with AddressSanitizer and UndefinedBehaviorSanitizer: unit and host tests"
     sanitize_dir="$TORVANE_ROOT/build-sanitize"
-    torvane_configure "$sanitize_dir" -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZERS=ON
-    cmake --build "$sanitize_dir" --target TorvaneTests TorvaneHostTests
+    torvane_configure_sanitized "$sanitize_dir"
+    cmake --build "$sanitize_dir" --target TorvaneTests TorvaneHostTests TorvaneStateChunkFuzzer TorvanePresetFileFuzzer
     # Run directly rather than through ctest, so each program gets a time
     # limit of its own: a deadlock fails the stage instead of hanging it.
     HOME="$test_home" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
