@@ -2,10 +2,12 @@
 
 #include "dsp/ClippingChain.h"
 #include "presets/PresetManager.h"
+#include "processor/Lv2ParameterAnnouncer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 
 class TorvaneAudioProcessor : public juce::AudioProcessor,
                               private juce::AudioProcessorValueTreeState::Listener
@@ -74,8 +76,7 @@ private:
 
     ClippingChain::Controls readControls() const;
     void processSlice (juce::dsp::AudioBlock<float> slice);
-    void scheduleLv2Announcements();
-    void announceParametersToLv2Host();
+    void announceParameterValues();
     void publishMeters (const ClippingChain::Measurements& measurements, int numSamples);
 
     ClippingChain clippingChain;
@@ -84,8 +85,8 @@ private:
     std::atomic<float> outputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> clipAmount { 0.0f };
 
-    // Blocks still to announce every parameter value in; LV2 builds only.
-    std::atomic<int> lv2AnnouncementsDue { 0 };
+    // LV2 builds only.
+    std::unique_ptr<Lv2ParameterAnnouncer> lv2Announcer;
 
 public:
     PresetManager presetManager;

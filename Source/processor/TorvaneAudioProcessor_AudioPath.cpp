@@ -28,7 +28,9 @@ void TorvaneAudioProcessor::releaseResources()
 void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    announceParametersToLv2Host();
+
+    if (lv2Announcer != nullptr)
+        lv2Announcer->blockProcessed();
 
     const auto numInputs = getTotalNumInputChannels();
     const auto numSamples = buffer.getNumSamples();

@@ -7,14 +7,6 @@ namespace
     const juce::Identifier presetNameProperty { "uiCurrentPresetName" };
     const juce::Identifier presetIsUserProperty { "uiCurrentPresetIsUser" };
     const juce::Identifier presetModifiedProperty { "uiCurrentPresetModified" };
-
-    // JUCE's LV2 wrapper sends the host a parameter's value only in the block
-    // after it changes, and LV2 hosts know no value until they are sent one:
-    // jalv and Ardour show 0 for every parameter. Ardour also runs the plug-in
-    // once right after restoring a session without reading what it sends, to
-    // measure its latency. So after construction and after each restore, every
-    // value goes out with each of the next two blocks.
-    constexpr int lv2AnnouncementBlocks = 2;
 }
 
 // The current preset travels on a copy of the parameter tree; the live tree
@@ -53,24 +45,16 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     suppressModified.store (false);
 
     setCurrentPreset (name, isUser, modified);
-    scheduleLv2Announcements();
+
+    if (lv2Announcer != nullptr)
+        lv2Announcer->scheduleAnnouncements();
 }
 
-void TorvaneAudioProcessor::scheduleLv2Announcements()
+// Message thread; see Lv2ParameterAnnouncer. Values are sent as they stand,
+// so nothing in the processor or its parameter state moves; only the LV2
+// wrapper, listening to the processor, passes them on.
+void TorvaneAudioProcessor::announceParameterValues()
 {
-    if (wrapperType == wrapperType_LV2)
-        lv2AnnouncementsDue.store (lv2AnnouncementBlocks);
-}
-
-// Audio thread. An unchanged value moves nothing in the processor or its
-// parameter state; only the LV2 wrapper, listening to the processor, passes it on.
-void TorvaneAudioProcessor::announceParametersToLv2Host()
-{
-    if (lv2AnnouncementsDue.load() <= 0)
-        return;
-
-    --lv2AnnouncementsDue;
-
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }

@@ -1,8 +1,10 @@
 #include "HostTestSupport.h"
+#include "support/AudioComparison.h"
 
 #include <iostream>
 
 using namespace HostTestSupport;
+using AudioComparison::largestDifference;
 
 namespace
 {
@@ -21,17 +23,6 @@ namespace
             prepareThenSet (*plugin, sampleRate, blockSize, settings);
 
         return plugin;
-    }
-
-    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        float largest = 0.0f;
-
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                largest = juce::jmax (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
-
-        return largest;
     }
 }
 

@@ -15,7 +15,7 @@ namespace
         for (auto* parameter : pluginParameters (plugin))
             parameter->setValueNotifyingHost (random.nextFloat());
 
-        PluginHost::prepareAtCurrentSettings (plugin, 48000.0, 512);
+        PluginHost::settle (plugin, 48000.0, 512);
     }
 }
 
@@ -56,8 +56,9 @@ TEST_P (HostState, RandomParameterValuesSurviveTheRoundTrip)
         ASSERT_NE (restored, nullptr);
         PluginHost::setComponentState (*restored, PluginHost::componentState (*saved));
 
-        // An LV2 host learns the restored values from the plug-in's first block.
-        playSilentBlock (*restored);
+        // Nothing sets the restored instance's values on the host's side: an
+        // LV2 host learns them only from what the plug-in announces.
+        playWhileThePluginAnnounces (*restored);
 
         // The host keeps the raw values it sent; the plug-in snaps them to its
         // steps, so the texts the host shows for both are what must agree.
@@ -105,7 +106,7 @@ TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
     ASSERT_GT (state.getSize(), 0u);
 
     fresh->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    playSilentBlock (*fresh);
+    playWhileThePluginAnnounces (*fresh);
 
     for (const auto& setting : settings)
     {

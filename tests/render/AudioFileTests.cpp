@@ -1,8 +1,10 @@
 #include "AudioFileInput.h"
 #include "AudioFileOutput.h"
 #include "RenderTestSupport.h"
+#include "support/AudioComparison.h"
 
 using namespace RenderTestSupport;
+using AudioComparison::largestDifference;
 
 namespace
 {
@@ -11,17 +13,6 @@ namespace
         juce::AudioBuffer<float> buffer (input.getNumChannels(), (int) input.getLengthInSamples());
         input.read (buffer, buffer.getNumSamples());
         return buffer;
-    }
-
-    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        float difference = 0.0f;
-
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                difference = juce::jmax (difference, std::abs (a.getSample (c, i) - b.getSample (c, i)));
-
-        return difference;
     }
 }
 

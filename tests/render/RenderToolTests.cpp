@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 #include "RenderTestSupport.h"
+#include "support/AudioComparison.h"
 
 using namespace RenderTestSupport;
 
@@ -104,12 +105,16 @@ TEST (RenderTool, NoOutputSampleAboveTheCeilingAtEveryOversamplingChoice)
     }
 }
 
-// Settings given with --set do not yet reach an LV2 bundle through JUCE's LV2 host.
-TEST (RenderTool, DISABLED_AnLv2BundleRendersWhatTheVst3OneRenders)
+TEST (RenderTool, AnLv2BundleRendersWhatTheVst3OneRenders)
 {
     ScratchFolder scratch;
     writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
-    const juce::StringArray settings { "--set", "ceiling=-3", "--set", "input=12", "--set", "oversampling=2", "--bits", "32" };
+    ASSERT_TRUE (scratch.file ("Soft.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                                            "<PARAMETERS>\r\n  <PARAM id=\"mode\" value=\"0.0\"/>\r\n"
+                                                            "  <PARAM id=\"shape\" value=\"75.0\"/>\r\n"
+                                                            "  <PARAM id=\"oversampling\" value=\"3.0\"/>\r\n</PARAMETERS>\r\n"));
+    const juce::StringArray settings { "--state", "Soft.xml", "--set", "ceiling=-3", "--set", "input=12",
+                                       "--set", "oversampling=2", "--bits", "32" };
 
     auto viaLv2 = settings;
     viaLv2.addArray ({ "--plugin", PluginHost::builtBundle (PluginHost::Format::lv2).getFullPathName(), "in.wav", "lv2.wav" });
@@ -124,10 +129,7 @@ TEST (RenderTool, DISABLED_AnLv2BundleRendersWhatTheVst3OneRenders)
     const auto lv2 = readWav (scratch.file ("lv2.wav")).samples;
     const auto vst3 = readWav (scratch.file ("vst3.wav")).samples;
     ASSERT_EQ (lv2.getNumSamples(), vst3.getNumSamples());
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < lv2.getNumSamples(); ++i)
-            ASSERT_NEAR (lv2.getSample (c, i), vst3.getSample (c, i), 1.0e-6f) << "channel " << c << ", sample " << i;
+    EXPECT_LE (AudioComparison::largestDifference (lv2, vst3), 1.0e-6f);
 }
 
 TEST (RenderTool, PowerOffGivesTheInputBackSampleForSample)

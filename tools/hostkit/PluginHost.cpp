@@ -188,14 +188,19 @@ namespace PluginHost
         plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
     }
 
-    void prepareAtCurrentSettings (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+    void settle (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
     {
-        juce::AudioBuffer<float> empty (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 0);
-        juce::MidiBuffer midi;
-        plugin.processBlock (empty, midi);
+        // The plug-in's longest ramp is 40 ms.
+        constexpr double settlingSeconds = 0.1;
 
-        plugin.releaseResources();
-        plugin.prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> silence (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+
+        for (int played = 0; played < (int) (settlingSeconds * sampleRate); played += blockSize)
+        {
+            silence.clear();
+            plugin.processBlock (silence, midi);
+        }
     }
 
     namespace

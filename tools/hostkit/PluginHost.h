@@ -37,12 +37,13 @@ namespace PluginHost
     juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin);
     void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
 
-    // Prepares a plug-in, prepared before its parameters were set, for playback
-    // so that the first block already runs at the values set so far. Hosts
-    // hand parameter changes to the processor with the next block, which a
-    // prepared plug-in would ramp to; JUCE's LV2 host also builds a new
-    // instance in prepareToPlay and drops the values it had yet to send.
-    void prepareAtCurrentSettings (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
+    // Plays silence for longer than any of the plug-in's parameter ramps, as a
+    // host plays before the audio starts, so that the audio after it runs at
+    // the state and values set so far. Hosts hand parameter changes to the
+    // processor with the next block, and an LV2 plug-in prepares at its
+    // defaults before its state is restored: either way the plug-in ramps to
+    // them first. Silence in leaves nothing behind in the plug-in but its settings.
+    void settle (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
 
     // Program names as a host lists them: from the VST3 unit info, or the LV2
     // presets in the bundle. JUCE's VST3 host only reports programs through a

@@ -8,8 +8,8 @@
 
 #include <iostream>
 
-// torvane-render: renders audio files through the Torvane VST3 plug-in the
-// way a host plays them; see RenderOptions::usage.
+// torvane-render: renders audio files through the Torvane VST3 or LV2 plug-in
+// the way a host plays them; see RenderOptions::usage.
 namespace
 {
     constexpr double demoSampleRate = 48000.0;

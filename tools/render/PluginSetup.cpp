@@ -86,6 +86,6 @@ std::unique_ptr<juce::AudioPluginInstance> PluginSetup::loadPlugin (const juce::
         parameter->setValueNotifyingHost (catalogue.normalisedValue (setting));
     }
 
-    PluginHost::prepareAtCurrentSettings (*plugin, sampleRate, blockSize);
+    PluginHost::settle (*plugin, sampleRate, blockSize);
     return plugin;
 }

@@ -22,9 +22,9 @@ struct PluginSetup
                                               const ParameterCatalogue& catalogue,
                                               juce::String& error);
 
-    // Loads the plug-in with a bus layout for the channel count, applies the
-    // state and then the settings, and prepares it so that the first block
-    // already runs at those settings.
+    // Loads the plug-in with a bus layout for the channel count, prepares it,
+    // applies the state and then the settings, and lets it settle so that the
+    // first block already runs at those settings.
     std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
                                                            double sampleRate,
                                                            int numChannels,

@@ -48,7 +48,10 @@ juce::String Summary::format() const
     const auto pluginShare = r.seconds > 0.0 ? 100.0 * r.pluginSeconds / r.seconds : 0.0;
 
     juce::String text;
-    text << plugin.name << " " << plugin.version << " by " << plugin.manufacturerName
+    // JUCE's LV2 host reads no version from the bundle.
+    const auto version = plugin.version.isEmpty() ? juce::String() : " " + plugin.version;
+
+    text << plugin.name << version << " by " << plugin.manufacturerName
          << " (" << pluginBundle.getFullPathName() << ")\n"
          << "Rendered " << input.getFullPathName() << "\n"
          << "      to " << output.getFullPathName() << "\n"
