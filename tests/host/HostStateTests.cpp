@@ -57,7 +57,7 @@ TEST_P (HostState, RandomParameterValuesSurviveTheRoundTrip)
         PluginHost::setComponentState (*restored, PluginHost::componentState (*saved));
 
         // Nothing sets the restored instance's values on the host's side: an
-        // LV2 host learns them only from what the plug-in announces.
+        // LV2 host learns them only from what the plug-in sends it.
         playWhileThePluginAnnounces (*restored);
 
         // The host keeps the raw values it sent; the plug-in snaps them to its
@@ -69,6 +69,29 @@ TEST_P (HostState, RandomParameterValuesSurviveTheRoundTrip)
         for (int i = 0; i < numPluginParameters; ++i)
             EXPECT_EQ (valueText (*restoredParameters[i]), valueText (*savedParameters[i])) << savedParameters[i]->getName (64);
     }
+}
+
+// JUCE's LV2 wrapper passes on the values a restore changes by itself; the
+// plug-in's announcements after it cover the values that stay. Here the host
+// holds a value off the plug-in's 0.01 grid, which the plug-in snapped without
+// telling it, and a restore of the plug-in's own state changes nothing in the
+// plug-in: an LV2 host learns the value it runs at from the announcements alone.
+TEST_P (HostState, AfterARestoreTheHostHoldsTheValuesThePluginRunsAt)
+{
+    auto plugin = loadBuiltPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    playWhileThePluginAnnounces (*plugin);
+
+    auto* shape = PluginHost::findParameter (*plugin, "Shape");
+    shape->setValueNotifyingHost (0.61237f);
+    playWhileThePluginAnnounces (*plugin);
+    ASSERT_NEAR (shape->getValue(), 0.61237f, 1.0e-6f);
+
+    PluginHost::setComponentState (*plugin, PluginHost::componentState (*plugin));
+    playWhileThePluginAnnounces (*plugin);
+
+    EXPECT_NEAR (shape->getValue(), 0.6124f, 1.0e-6f);
 }
 
 TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
