@@ -21,6 +21,11 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
+    // The host's bypass: the input delayed by the latency reported at the time,
+    // so that the host's delay compensation keeps the track in time.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     double getTailLengthSeconds() const override;
 
@@ -73,7 +78,8 @@ private:
     float readPlainValue (const char* parameterId) const;
 
     ClippingChain::Controls readControls() const;
-    void processSlice (juce::dsp::AudioBlock<float> slice);
+    void processInSlices (juce::AudioBuffer<float>& buffer, ClippingChain::Output output);
+    void processSlice (juce::dsp::AudioBlock<float> slice, ClippingChain::Output output);
     void publishMeters (const ClippingChain::Measurements& measurements, int numSamples);
 
     ClippingChain clippingChain;
