@@ -65,6 +65,11 @@ public:
     juce::StringArray getFactoryPresetNames() const;
     void loadFactoryPreset (const juce::String& name);
 
+    // The user presets as listed by their files, and whether a name's file is
+    // there (a name stands for the file it maps to). Message thread only.
+    juce::StringArray getUserPresetNames() const;
+    bool userPresetExists (const juce::String& name) const;
+
     // Display levels 0..1 for the editor's meters; channel indices are clamped to 0..1.
     float getInputLevel (int channel) const;
     float getOutputLevel (int channel) const;
