@@ -13,6 +13,8 @@ TEST (AudioThread, CounterSeesAllocations)
     EXPECT_GE (allocations.count(), 2);
 }
 
+// Every switch of the oversampling choice resets the newly chosen oversampler,
+// and every fifth block runs as the host's bypass, so this counts both.
 TEST (AudioThread, ProcessingNeverAllocates)
 {
     auto processor = makeProcessor ({}, 48000.0, 512);
@@ -32,7 +34,12 @@ TEST (AudioThread, ProcessingNeverAllocates)
         juce::AudioBuffer<float> buffer (channels, 2, length);
 
         AllocationCounter::ScopedCount allocations;
-        processor->processBlock (buffer, midi);
+
+        if (block % 5 == 4)
+            processor->processBlockBypassed (buffer, midi);
+        else
+            processor->processBlock (buffer, midi);
+
         allocationsWhileProcessing += allocations.count();
     }
 
