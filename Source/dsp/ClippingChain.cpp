@@ -31,6 +31,12 @@ namespace
         return percent * 0.01f;
     }
 
+    // The first channels and samples of a work buffer, as a block.
+    juce::dsp::AudioBlock<float> leadingBlock (juce::AudioBuffer<float>& buffer, size_t numChannels, size_t numSamples)
+    {
+        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+    }
+
     // A curve whose shape terms (a tanh or an atan) are worked out again only
     // when the shape has moved. The arithmetic is the same, so are the results.
     template <typename Curve>
@@ -108,6 +114,7 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
 
     blockValues.resize ((size_t) preparedMaximumBlockSize);
     delayWritePosition = 0;
+    activeOversampling = 0;
     currentLatency = 0;
 }
 
@@ -178,24 +185,28 @@ int ClippingChain::chooseOversampling (int oversamplingIndex) const
     return oversamplers[(size_t) choice] != nullptr ? choice : 0;
 }
 
-void ClippingChain::settleLatency (int oversamplingChoice)
+// The newly chosen oversampler and the delay lines restart from silence rather
+// than replay audio from when that oversampler was last chosen, or audio
+// aligned for another latency. A prepared oversampler resets without allocating.
+void ClippingChain::switchOversampling (int oversamplingChoice)
 {
-    const auto latency = oversamplingChoice > 0
-                             ? juce::roundToInt (oversamplers[(size_t) oversamplingChoice]->getLatencyInSamples())
-                             : 0;
-
-    if (latency == currentLatency)
+    if (oversamplingChoice == activeOversampling)
         return;
 
-    // The delay lines restart from silence rather than replaying audio that
-    // was aligned for another latency.
-    currentLatency = latency;
+    activeOversampling = oversamplingChoice;
+    auto* oversampler = oversamplers[(size_t) oversamplingChoice].get();
+
+    if (oversampler != nullptr)
+        oversampler->reset();
+
+    currentLatency = oversampler != nullptr ? juce::roundToInt (oversampler->getLatencyInSamples()) : 0;
     dryDelayLine.clear();
     lowDelayLine.clear();
     delayWritePosition = 0;
 }
 
-ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float> block, const Controls& controls)
+ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float> block, const Controls& controls,
+                                                    Output output)
 {
     jassert ((int) block.getNumSamples() <= preparedMaximumBlockSize);
 
@@ -203,14 +214,28 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     setSmootherTargets (controls);
 
     const auto choice = chooseOversampling (controls.oversamplingIndex);
-    settleLatency (choice);
+    switchOversampling (choice);
 
     auto channels = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) preparedChannels));
 
+    // At the host rate there is no latency, so the input itself is the aligned
+    // dry signal; the oversampled path fills the buffer with the delayed input.
+    const auto alignedDry = leadingBlock (alignedDryBuffer, channels.getNumChannels(), channels.getNumSamples());
+
     if (choice == 0)
+    {
+        if (output == Output::delayedInput)
+            alignedDry.copyFrom (channels);
+
         processAtHostRate (channels, controls.mode, measurements);
+    }
     else if (channels.getNumSamples() > 0)
+    {
         processOversampled (channels, controls.mode, choice, measurements);
+    }
+
+    if (output == Output::delayedInput)
+        channels.copyFrom (alignedDry);
 
     return measurements;
 }
@@ -324,9 +349,7 @@ void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, Measurem
 void ClippingChain::clipOversampled (int numChannels, int numSamples, int mode, int choice)
 {
     auto& oversampler = *oversamplers[(size_t) choice];
-    auto clipStage = juce::dsp::AudioBlock<float> (clipStageBuffer)
-                         .getSubsetChannelBlock (0, (size_t) numChannels)
-                         .getSubBlock (0, (size_t) numSamples);
+    auto clipStage = leadingBlock (clipStageBuffer, (size_t) numChannels, (size_t) numSamples);
 
     auto upsampled = oversampler.processSamplesUp (clipStage);
     const auto factor = 1 << choice;

@@ -39,6 +39,15 @@ public:
         float clipSum = 0.0f;
     };
 
+    // What process() leaves in the block. A bypassing host gets the input
+    // delayed by the latency it was told of, while the chain still runs on that
+    // input, so that leaving the bypass resumes from the present audio.
+    enum class Output
+    {
+        processed,
+        delayedInput
+    };
+
     static constexpr int maxChannels = 2;
     static constexpr int numOversamplingChoices = 4;
 
@@ -48,7 +57,7 @@ public:
 
     // Processes one block in place; the block must not be longer than the
     // prepared maximum. Returns the block's measurements.
-    Measurements process (juce::dsp::AudioBlock<float> block, const Controls& controls);
+    Measurements process (juce::dsp::AudioBlock<float> block, const Controls& controls, Output output = Output::processed);
 
     int getMaximumBlockSize() const noexcept       { return preparedMaximumBlockSize; }
     int getCurrentLatency() const noexcept         { return currentLatency; }
@@ -75,7 +84,7 @@ private:
     SmoothedSample nextSmoothedSample();
 
     int chooseOversampling (int oversamplingIndex) const;
-    void settleLatency (int oversamplingChoice);
+    void switchOversampling (int oversamplingChoice);
 
     void processAtHostRate (juce::dsp::AudioBlock<float>& block, int mode, Measurements& m);
     void processOversampled (juce::dsp::AudioBlock<float>& block, int mode, int choice, Measurements& m);
@@ -98,6 +107,7 @@ private:
     int preparedMaximumBlockSize = 0;
     int delayLength = 0;
     int delayWritePosition = 0;
+    int activeOversampling = 0;
     int currentLatency = 0;
 
     Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother,

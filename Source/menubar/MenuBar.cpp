@@ -115,7 +115,7 @@ void MenuBar::resized()
 
 juce::StringArray MenuBar::getUserPresetNames() const
 {
-    return processor != nullptr ? processor->presetManager.getUserPresetNames() : juce::StringArray();
+    return processor != nullptr ? processor->getUserPresetNames() : juce::StringArray();
 }
 
 // The factory entry of the current preset is ticked (a user preset of the

@@ -4,6 +4,7 @@
 #include "menubar/IconButton.h"
 #include "menubar/MenuBarLookAndFeel.h"
 #include "menubar/PreferencesFile.h"
+#include "presets/PresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -85,6 +86,7 @@ private:
     void showMenu (juce::PopupMenu, const juce::PopupMenu::Options&, void (MenuBar::*handleResult) (int));
     juce::StringArray getUserPresetNames() const;
     juce::String findFreeBackupName (const juce::String& presetName) const;
+    PresetManager::NameIsTaken isPresetNameTaken() const;
 
     std::unique_ptr<juce::AlertWindow> createDialog (const juce::String& title, const juce::String& message,
                                                      juce::MessageBoxIconType);
@@ -92,8 +94,13 @@ private:
                          const juce::String& confirmButton, std::function<void (MenuBar&, const juce::String&)> onConfirm);
     void showConfirmation (const juce::String& title, const juce::String& message,
                            const juce::String& confirmButton, std::function<void (MenuBar&)> onConfirm);
+    juce::Component::SafePointer<juce::AlertWindow> showNotice (const juce::String& title, const juce::String& message,
+                                                                juce::MessageBoxIconType);
+    void showFailure (const juce::String& title, const juce::String& message);
+    bool saveAs (const juce::String& presetName);
     void reportSaved (const juce::String& name);
     void reportRenamed (const juce::String& oldName, const juce::String& newName);
+    void reportRenameFailed (const juce::String& oldName, const juce::String& newName);
 
     TorvaneAudioProcessor* processor = nullptr;
     PreferencesFile preferences;

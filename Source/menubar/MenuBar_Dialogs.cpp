@@ -12,14 +12,18 @@ namespace
     constexpr int minimumDialogHeight = 175;
     constexpr int successMessageMilliseconds = 3000;
 
-    bool containsIgnoringCase (const juce::StringArray& names, const juce::String& name)
-    {
-        return names.contains (name, true);
-    }
+    const juce::String saveFailedTitle { "Save Failed" };
+    const juce::String renameFailedTitle { "Rename Failed" };
+    const juce::String nameWithoutFileCharacters { "A preset name needs at least one letter, digit, \"_\" or \"-\"." };
 
     juce::String quoted (const juce::String& name)
     {
         return "\"" + name + "\"";
+    }
+
+    juce::String overwriteQuestion (const juce::String& name)
+    {
+        return "A preset named " + quoted (name) + " already exists.\nDo you want to overwrite it?";
     }
 }
 
@@ -41,26 +45,18 @@ juce::String MenuBar::makeUniquePresetName (const juce::String& baseName) const
     if (processor == nullptr)
         return baseName;
 
-    auto base = baseName.trim();
-
-    if (base.isEmpty())
-        base = defaultPresetBaseName;
-
-    const auto existing = getUserPresetNames();
-
-    if (! containsIgnoringCase (existing, base))
-        return base;
-
-    for (int suffix = 1; suffix <= 9999; ++suffix)
-        if (const auto candidate = base + juce::String (suffix); ! containsIgnoringCase (existing, candidate))
-            return candidate;
-
-    return base + "_New";
+    const auto base = baseName.trim();
+    return PresetManager::makeUniqueName (base.isNotEmpty() ? base : defaultPresetBaseName, isPresetNameTaken());
 }
 
 bool MenuBar::userPresetExists (const juce::String& name) const
 {
-    return containsIgnoringCase (getUserPresetNames(), name.trim());
+    return processor != nullptr && processor->userPresetExists (name);
+}
+
+PresetManager::NameIsTaken MenuBar::isPresetNameTaken() const
+{
+    return [this] (const juce::String& name) { return userPresetExists (name); };
 }
 
 //==============================================================================
@@ -116,20 +112,32 @@ void MenuBar::showConfirmation (const juce::String& title, const juce::String& m
         }), true);
 }
 
-void MenuBar::showMessage (const juce::String& title, const juce::String& message)
+juce::Component::SafePointer<juce::AlertWindow> MenuBar::showNotice (const juce::String& title, const juce::String& message,
+                                                                      juce::MessageBoxIconType iconType)
 {
-    auto window = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
+    auto window = createDialog (title, message, iconType);
     window->addButton ("OK", confirmResult, juce::KeyPress (juce::KeyPress::returnKey));
     fitDialogToEditor (*window);
 
     juce::Component::SafePointer<juce::AlertWindow> safeWindow (window.get());
     window.release()->enterModalState (true, juce::ModalCallbackFunction::create ([] (int) {}), true);
+    return safeWindow;
+}
 
-    juce::Timer::callAfterDelay (successMessageMilliseconds, [safeWindow]
-    {
-        if (safeWindow != nullptr)
-            safeWindow->exitModalState (cancelResult);
-    });
+void MenuBar::showMessage (const juce::String& title, const juce::String& message)
+{
+    juce::Timer::callAfterDelay (successMessageMilliseconds,
+                                 [safeWindow = showNotice (title, message, juce::MessageBoxIconType::NoIcon)]
+                                 {
+                                     if (safeWindow != nullptr)
+                                         safeWindow->exitModalState (cancelResult);
+                                 });
+}
+
+// Unlike a success, a failure stays until the user has read it.
+void MenuBar::showFailure (const juce::String& title, const juce::String& message)
+{
+    showNotice (title, message, juce::MessageBoxIconType::WarningIcon);
 }
 
 // Never larger than the editor, at least 175 pixels tall where the editor
@@ -162,6 +170,8 @@ void MenuBar::reportSaved (const juce::String& name)
     showMessage ("Success", "Preset " + quoted (name) + " has been saved.");
 }
 
+// A typed name stands for the file it maps to, so "Kick!" saves as, and over,
+// the preset Kick, and the question comes exactly when a file would be replaced.
 bool MenuBar::savePreset (const juce::String& name)
 {
     if (processor == nullptr)
@@ -172,23 +182,33 @@ bool MenuBar::savePreset (const juce::String& name)
     if (trimmed.isEmpty())
         return false;
 
-    if (userPresetExists (trimmed))
+    if (! PresetManager::canNamePresetFile (trimmed))
     {
-        showConfirmation ("Overwrite Preset?",
-                          "A preset named " + quoted (trimmed) + " already exists.\nDo you want to overwrite it?",
-                          "Overwrite",
-                          [trimmed] (MenuBar& bar)
-                          {
-                              if (bar.processor->saveUserPreset (trimmed))
-                                  bar.reportSaved (trimmed);
-                          });
+        showFailure (saveFailedTitle, nameWithoutFileCharacters);
         return false;
     }
 
-    if (! processor->saveUserPreset (trimmed))
-        return false;
+    const auto presetName = PresetManager::sanitisePresetName (trimmed);
 
-    reportSaved (trimmed);
+    if (userPresetExists (presetName))
+    {
+        showConfirmation ("Overwrite Preset?", overwriteQuestion (presetName), "Overwrite",
+                          [presetName] (MenuBar& bar) { bar.saveAs (presetName); });
+        return false;
+    }
+
+    return saveAs (presetName);
+}
+
+bool MenuBar::saveAs (const juce::String& presetName)
+{
+    if (! processor->saveUserPreset (presetName))
+    {
+        showFailure (saveFailedTitle, "Preset " + quoted (presetName) + " could not be saved.");
+        return false;
+    }
+
+    reportSaved (presetName);
     return true;
 }
 
@@ -205,6 +225,13 @@ void MenuBar::reportRenamed (const juce::String& oldName, const juce::String& ne
     showMessage ("Success", "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
 }
 
+void MenuBar::reportRenameFailed (const juce::String& oldName, const juce::String& newName)
+{
+    showFailure (renameFailedTitle, "Preset " + quoted (oldName) + " could not be renamed to " + quoted (newName) + ".");
+}
+
+// The target is named by its file as when saving; a name for the preset's own
+// file leaves nothing to rename.
 void MenuBar::renamePreset (const juce::String& oldName, const juce::String& newName)
 {
     if (processor == nullptr)
@@ -213,31 +240,36 @@ void MenuBar::renamePreset (const juce::String& oldName, const juce::String& new
     const auto from = oldName.trim();
     const auto to = newName.trim();
 
-    if (from.isEmpty() || to.isEmpty() || from.equalsIgnoreCase (to))
+    if (from.isEmpty() || to.isEmpty())
         return;
 
-    if (userPresetExists (to))
+    if (! PresetManager::canNamePresetFile (to))
     {
-        showConfirmation ("Overwrite Preset?",
-                          "A preset named " + quoted (to) + " already exists.\nDo you want to overwrite it?",
-                          "Overwrite",
-                          [from, to] (MenuBar& bar) { bar.renameOverwriting (from, to); });
+        showFailure (renameFailedTitle, nameWithoutFileCharacters);
         return;
     }
 
-    if (processor->renameUserPreset (from, to))
-        reportRenamed (from, to);
+    const auto target = PresetManager::sanitisePresetName (to);
+
+    if (PresetManager::isSamePreset (from, target))
+        return;
+
+    if (userPresetExists (target))
+    {
+        showConfirmation ("Overwrite Preset?", overwriteQuestion (target), "Overwrite",
+                          [from, target] (MenuBar& bar) { bar.renameOverwriting (from, target); });
+        return;
+    }
+
+    if (processor->renameUserPreset (from, target))
+        reportRenamed (from, target);
+    else
+        reportRenameFailed (from, target);
 }
 
 juce::String MenuBar::findFreeBackupName (const juce::String& presetName) const
 {
-    const auto base = presetName + "__backup";
-    auto candidate = base;
-
-    for (int suffix = 1; containsIgnoringCase (getUserPresetNames(), candidate); ++suffix)
-        candidate = base + juce::String (suffix);
-
-    return candidate;
+    return PresetManager::makeBackupName (presetName, isPresetNameTaken());
 }
 
 // The preset being replaced is moved aside first, so that a failed rename
@@ -250,17 +282,20 @@ void MenuBar::renameOverwriting (const juce::String& oldName, const juce::String
     const auto backupName = findFreeBackupName (newName);
 
     if (! processor->renameUserPreset (newName, backupName))
+    {
+        reportRenameFailed (oldName, newName);
         return;
+    }
 
     if (processor->renameUserPreset (oldName, newName))
     {
         processor->deleteUserPreset (backupName);
         reportRenamed (oldName, newName);
+        return;
     }
-    else
-    {
-        processor->renameUserPreset (backupName, newName);
-    }
+
+    processor->renameUserPreset (backupName, newName);
+    reportRenameFailed (oldName, newName);
 }
 
 //==============================================================================
@@ -273,7 +308,10 @@ void MenuBar::showDeleteDialog (const juce::String& presetName)
                       [presetName] (MenuBar& bar)
                       {
                           if (! bar.processor->deleteUserPreset (presetName))
+                          {
+                              bar.showFailure ("Delete Failed", "Preset " + quoted (presetName) + " could not be deleted.");
                               return;
+                          }
 
                           bar.updatePresetButtonText();
                           bar.showMessage ("Success", "Preset " + quoted (presetName) + " has been deleted.");

@@ -3,6 +3,34 @@
 #include "processor/ParameterTreeReader.h"
 #include "processor/PluginDataFolder.h"
 
+#include <limits>
+#include <optional>
+
+namespace
+{
+    // Trimmed again after dropping characters: a name is looked up by its
+    // trimmed form, so a file name ending in a blank could never be found.
+    juce::String keptCharacters (const juce::String& name)
+    {
+        return name.trim().retainCharacters ("abcdefghijklmnopqrstuvwxyz"
+                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                             "0123456789 _-").trim();
+    }
+
+    std::optional<juce::String> firstFreeName (const juce::String& base, int lastSuffix,
+                                               const PresetManager::NameIsTaken& isTaken)
+    {
+        if (! isTaken (base))
+            return base;
+
+        for (int suffix = 0; suffix < lastSuffix;)
+            if (const auto candidate = base + juce::String (++suffix); ! isTaken (candidate))
+                return candidate;
+
+        return std::nullopt;
+    }
+}
+
 PresetManager::PresetManager()
     : PresetManager (getUserApplicationDataFolder())
 {
@@ -52,15 +80,45 @@ void PresetManager::openSettings()
 
 juce::String PresetManager::sanitisePresetName (const juce::String& name)
 {
-    const auto kept = name.trim().retainCharacters ("abcdefghijklmnopqrstuvwxyz"
-                                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                    "0123456789 _-");
+    const auto kept = keptCharacters (name);
     return kept.isEmpty() ? juce::String ("Preset") : kept;
+}
+
+bool PresetManager::canNamePresetFile (const juce::String& name)
+{
+    return keptCharacters (name).isNotEmpty();
+}
+
+bool PresetManager::isSamePreset (const juce::String& name, const juce::String& otherName)
+{
+    const auto fileName = sanitisePresetName (name);
+    const auto otherFileName = sanitisePresetName (otherName);
+
+    return juce::File::areFileNamesCaseSensitive() ? fileName == otherFileName
+                                                   : fileName.equalsIgnoreCase (otherFileName);
+}
+
+juce::String PresetManager::makeUniqueName (const juce::String& baseName, const NameIsTaken& isTaken)
+{
+    return firstFreeName (baseName, 9999, isTaken).value_or (baseName + "_New");
+}
+
+// There is always a free backup name: the preset folder runs out of room long
+// before the suffixes run out.
+juce::String PresetManager::makeBackupName (const juce::String& presetName, const NameIsTaken& isTaken)
+{
+    const auto base = presetName + "__backup";
+    return firstFreeName (base, std::numeric_limits<int>::max(), isTaken).value_or (base);
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const
 {
     return getChildOfKnownFolder (getPresetsFolder(), sanitisePresetName (name) + ".xml");
+}
+
+bool PresetManager::presetExists (const juce::String& name) const
+{
+    return getPresetFile (name).existsAsFile();
 }
 
 juce::StringArray PresetManager::getUserPresetNames() const
@@ -115,13 +173,10 @@ bool PresetManager::savePresetFile (const juce::String& name, const juce::ValueT
 
 bool PresetManager::renamePresetFile (const juce::String& oldName, const juce::String& newName)
 {
-    const auto source = getPresetFile (oldName);
-    const auto target = getPresetFile (newName);
-
-    if (! source.existsAsFile() || newName.trim().isEmpty() || target.existsAsFile())
+    if (! presetExists (oldName) || ! canNamePresetFile (newName) || presetExists (newName))
         return false;
 
-    return source.moveFileTo (target);
+    return getPresetFile (oldName).moveFileTo (getPresetFile (newName));
 }
 
 bool PresetManager::deletePresetFile (const juce::String& name)

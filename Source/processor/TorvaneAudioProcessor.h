@@ -23,6 +23,11 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
+    // The host's bypass: the input delayed by the latency reported at the time,
+    // so that the host's delay compensation keeps the track in time.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     double getTailLengthSeconds() const override;
 
@@ -62,6 +67,11 @@ public:
     juce::StringArray getFactoryPresetNames() const;
     void loadFactoryPreset (const juce::String& name);
 
+    // The user presets as listed by their files, and whether a name's file is
+    // there (a name stands for the file it maps to). Message thread only.
+    juce::StringArray getUserPresetNames() const;
+    bool userPresetExists (const juce::String& name) const;
+
     // Display levels 0..1 for the editor's meters; channel indices are clamped to 0..1.
     float getInputLevel (int channel) const;
     float getOutputLevel (int channel) const;
@@ -75,7 +85,8 @@ private:
     float readPlainValue (const char* parameterId) const;
 
     ClippingChain::Controls readControls() const;
-    void processSlice (juce::dsp::AudioBlock<float> slice);
+    void processInSlices (juce::AudioBuffer<float>& buffer, ClippingChain::Output output);
+    void processSlice (juce::dsp::AudioBlock<float> slice, ClippingChain::Output output);
     void announceParameterValues();
     void publishMeters (const ClippingChain::Measurements& measurements, int numSamples);
 

@@ -27,6 +27,18 @@ void TorvaneAudioProcessor::releaseResources()
 
 void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processInSlices (buffer, ClippingChain::Output::processed);
+}
+
+// The chain keeps running on the input while bypassed: leaving the bypass then
+// resumes from the present audio, with no gap in the delayed dry signal.
+void TorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processInSlices (buffer, ClippingChain::Output::delayedInput);
+}
+
+void TorvaneAudioProcessor::processInSlices (juce::AudioBuffer<float>& buffer, ClippingChain::Output output)
+{
     juce::ScopedNoDenormals noDenormals;
 
     if (lv2Announcer != nullptr)
@@ -52,20 +64,23 @@ void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     do
     {
         const auto length = juce::jmin (sliceLength, numSamples - start);
-        processSlice (block.getSubBlock ((size_t) start, (size_t) length));
+        processSlice (block.getSubBlock ((size_t) start, (size_t) length), output);
         start += length;
     }
     while (start < numSamples);
 }
 
-void TorvaneAudioProcessor::processSlice (juce::dsp::AudioBlock<float> slice)
+// The meters rest while the host bypasses the plug-in: what they would show
+// is not what the host plays.
+void TorvaneAudioProcessor::processSlice (juce::dsp::AudioBlock<float> slice, ClippingChain::Output output)
 {
-    const auto measurements = clippingChain.process (slice, readControls());
+    const auto measurements = clippingChain.process (slice, readControls(), output);
 
     if (clippingChain.getCurrentLatency() != getLatencySamples())
         setLatencySamples (clippingChain.getCurrentLatency());
 
-    publishMeters (measurements, (int) slice.getNumSamples());
+    if (output == ClippingChain::Output::processed)
+        publishMeters (measurements, (int) slice.getNumSamples());
 }
 
 ClippingChain::Controls TorvaneAudioProcessor::readControls() const

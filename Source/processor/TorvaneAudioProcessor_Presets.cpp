@@ -5,11 +5,10 @@
 
 namespace
 {
-    // Names are compared ignoring case because on file systems that ignore case
-    // both spellings address the same preset file.
+    // The current preset is its file: a name that maps to the same file is it.
     bool isCurrentUserPreset (const TorvaneAudioProcessor& processor, const juce::String& name)
     {
-        return processor.isCurrentPresetUser() && processor.getCurrentPresetName().equalsIgnoreCase (name);
+        return processor.isCurrentPresetUser() && PresetManager::isSamePreset (processor.getCurrentPresetName(), name);
     }
 }
 
@@ -98,6 +97,16 @@ bool TorvaneAudioProcessor::deleteUserPreset (const juce::String& name)
         setCurrentPreset ({}, false, false);
 
     return deleted;
+}
+
+juce::StringArray TorvaneAudioProcessor::getUserPresetNames() const
+{
+    return presetManager.getUserPresetNames();
+}
+
+bool TorvaneAudioProcessor::userPresetExists (const juce::String& name) const
+{
+    return presetManager.presetExists (name);
 }
 
 juce::StringArray TorvaneAudioProcessor::getFactoryPresetNames() const

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace ProcessorHarness;
 
 namespace
@@ -119,4 +121,22 @@ TEST (Metering, ChannelIndicesAreClamped)
     EXPECT_EQ (processor->getOutputLevel (-1), processor->getOutputLevel (0));
     EXPECT_EQ (processor->getOutputLevel (7), processor->getOutputLevel (1));
     EXPECT_NE (processor->getOutputLevel (0), processor->getOutputLevel (1));
+}
+
+// The host plays the dry input while it bypasses the plug-in, so the meters
+// hold what they showed last rather than measure audio nobody hears.
+TEST (Metering, MetersHoldWhileTheHostBypasses)
+{
+    for (int choice = 0; choice < 4; ++choice)
+    {
+        auto processor = makeProcessor ({ { "oversampling", (float) choice }, { "ceiling", -6.0f } }, 48000.0, 256);
+        process (*processor, quarterRateSine (2, 256, 0.1f), 256);
+        const auto levels = std::array { processor->getInputLevel (0), processor->getOutputLevel (1), processor->getClipAmount() };
+
+        auto loud = quarterRateSine (2, 256, 2.0f);
+        processBlock (*processor, loud, 0, 256, true);
+
+        EXPECT_EQ (levels, (std::array { processor->getInputLevel (0), processor->getOutputLevel (1), processor->getClipAmount() }))
+            << "choice " << choice;
+    }
 }

@@ -363,8 +363,8 @@ TEST_F (MenuBarTest, MenuOpenedFromTheButtonOutlivingTheBarIsHarmless)
     const auto windowsWithBar = desktop.getNumComponents();
 
     EditorTestSupport::clickWithMouse (doomed->presetButton);
-    MessagePump::dispatchFor (200);
-    ASSERT_GT (desktop.getNumComponents(), windowsWithBar) << "the presets button opens the menu";
+    ASSERT_TRUE (MessagePump::dispatchUntil ([&] { return desktop.getNumComponents() > windowsWithBar; }, 5000))
+        << "the presets button opens the menu";
 
     // The menu's callback still runs after this; it must not touch the bar.
     doomed.reset();

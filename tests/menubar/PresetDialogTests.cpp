@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using MenuBarTestSupport::arrow;
 using MenuBarTestSupport::messageOf;
 
@@ -79,6 +81,49 @@ namespace
             processor.parameters.getParameter (id)->setValueNotifyingHost (normalisedValue);
         }
 
+        void clearPresetsFolder()
+        {
+            for (const auto& entry : home.presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+                entry.deleteRecursively();
+        }
+
+        // User presets storing "shape" 10, 20, 30 ... in the order named; the
+        // current settings store 95 and belong to no preset.
+        void makePresetsWithShapes (const std::vector<const char*>& names)
+        {
+            clearPresetsFolder();
+
+            for (size_t i = 0; i < names.size(); ++i)
+            {
+                setParameter (ParameterIds::shape, 0.1f * (float) (i + 1));
+                ASSERT_TRUE (processor.saveUserPreset (names[i])) << names[i];
+            }
+
+            setParameter (ParameterIds::shape, 0.95f);
+            processor.setCurrentPreset ({}, false, false);
+        }
+
+        // Each preset file by name with the "shape" it stores.
+        std::map<juce::String, double> storedShapes() const
+        {
+            std::map<juce::String, double> shapes;
+
+            for (const auto& file : home.presetsFolder().findChildFiles (juce::File::findFiles, false, "*.xml"))
+                if (const auto xml = juce::XmlDocument::parse (file))
+                    if (const auto* shape = xml->getChildByAttribute ("id", ParameterIds::shape))
+                        shapes[file.getFileNameWithoutExtension()] = shape->getDoubleAttribute ("value");
+
+            return shapes;
+        }
+
+        void openNamePrompt (const char* renaming)
+        {
+            if (renaming != nullptr)
+                bar.showRenameDialog (renaming);
+            else
+                bar.showSaveDialog();
+        }
+
         juce::String kickText, drumsText;
     };
 }
@@ -89,7 +134,8 @@ TEST_F (PresetDialogs, DefaultNameIsTheCurrentUserPresetOrAFreeMyPreset)
     const Case cases[] {
         { {},                          nullptr,     "MyPreset" },
         { { "MyPreset", "MyPreset1" }, nullptr,     "MyPreset2" },
-        { { "mypreset" },              nullptr,     "MyPreset1" },
+        { { "mypreset" },              nullptr,     "MyPreset" },
+        { { "MyPreset" },              nullptr,     "MyPreset1" },
         { { "MyPreset", "Drums" },     "Drums",     "Drums" },
         { { "MyPreset" },              "  Pad  ",   "Pad" },
         { { "MyPreset" },              "   ",       "MyPreset1" },
@@ -97,8 +143,7 @@ TEST_F (PresetDialogs, DefaultNameIsTheCurrentUserPresetOrAFreeMyPreset)
 
     for (const auto& c : cases)
     {
-        for (const auto& file : home.presetsFolder().findChildFiles (juce::File::findFiles, false, "*"))
-            file.deleteFile();
+        clearPresetsFolder();
 
         for (auto* name : c.existing)
             addUserPresets ({ name });
@@ -182,11 +227,12 @@ TEST_F (PresetDialogs, CancelOrABlankNameChangesNothing)
         { { "Save Preset", "New One", "Cancel" } },
         { { "Save Preset", "   ", "Save" } },
         { { "Save Preset", "", "Save" } },
-        { { "Save Preset", " kick ", "Save" }, { "Overwrite Preset?", nullptr, "Cancel" } },
+        { { "Save Preset", " Kick! ", "Save" }, { "Overwrite Preset?", nullptr, "Cancel" } },
         { { "Rename Preset", "Snare", "Cancel" } },
         { { "Rename Preset", "  ", "Rename" } },
-        { { "Rename Preset", "drums", "Rename" } },
+        { { "Rename Preset", "Drums!", "Rename" } },
         { { "Rename Preset", "Kick", "Rename" }, { "Overwrite Preset?", nullptr, "Cancel" } },
+        { { "Rename Preset", "Kick!", "Rename" }, { "Overwrite Preset?", nullptr, "Cancel" } },
         { { "Delete Preset?", nullptr, "Cancel" } },
     };
 
@@ -243,8 +289,7 @@ TEST_F (PresetDialogs, RenameOntoAnExistingPresetMovesItAsideUntilDone)
 
     for (const auto& c : cases)
     {
-        for (const auto& file : home.presetsFolder().findChildFiles (juce::File::findFiles, false, "*"))
-            file.deleteFile();
+        clearPresetsFolder();
 
         makeDrumsAndKick();
         addUserPresets (c.otherPresets);
@@ -285,7 +330,109 @@ TEST_F (PresetDialogs, FailedRenameOntoAnExistingPresetGivesItsNameBack)
 
     EXPECT_EQ (userPresets(), juce::StringArray ({ "Kick" }));
     EXPECT_EQ (presetText ("Kick"), kickText);
-    EXPECT_EQ (MessagePump::topDialog(), nullptr) << "a failure shows no message";
+
+    auto& failure = openDialog ("Rename Failed");
+    EXPECT_EQ (messageOf (failure), "Preset \"Drums\" could not be renamed to \"Kick\".");
+    EXPECT_EQ (buttonNames (failure), juce::StringArray ({ "OK" }));
+}
+
+// A typed name stands for the file it is stored in: "Kick!" is the preset
+// Kick. File names on Linux keep their letter case, so "Drums" and "drums"
+// are two presets and neither replaces the other.
+TEST_F (PresetDialogs, OverwriteQuestionComesExactlyWhenAFileWouldBeReplaced)
+{
+    struct Case
+    {
+        std::vector<const char*> existing;
+        const char* renaming;                   // nullptr opens the save dialog
+        const char* typed;
+        const char* replaced;                   // the preset the question names; nullptr when none may come
+        std::map<juce::String, double> after;   // file base name, stored shape
+        const char* success;
+    };
+
+    const Case cases[] {
+        { { "Kick", "Drums" }, nullptr, "Kick!", "Kick",  { { "Drums", 20 }, { "Kick", 95 } },
+          "Preset \"Kick\" has been saved." },
+        { { "Kick", "Drums" }, "Drums", "Kick!", "Kick",  { { "Kick", 20 } },
+          "Preset \"Drums\" was renamed to \"Kick\"." },
+        { { "drums", "Kick" }, nullptr, "Drums", nullptr, { { "drums", 10 }, { "Kick", 20 }, { "Drums", 95 } },
+          "Preset \"Drums\" has been saved." },
+        { { "drums", "Kick" }, "Kick",  "Drums", nullptr, { { "drums", 10 }, { "Drums", 20 } },
+          "Preset \"Kick\" was renamed to \"Drums\"." },
+        { { "drums" },         "drums", "Drums", nullptr, { { "Drums", 10 } },
+          "Preset \"drums\" was renamed to \"Drums\"." },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto what = juce::String (c.renaming != nullptr ? "rename " + juce::String (c.renaming) : "save") + " as " + c.typed;
+        makePresetsWithShapes (c.existing);
+
+        openNamePrompt (c.renaming);
+        answerPrompt (c.renaming != nullptr ? "Rename Preset" : "Save Preset", c.typed, c.renaming != nullptr ? "Rename" : "Save");
+
+        if (c.replaced != nullptr)
+        {
+            auto& confirmation = openDialog ("Overwrite Preset?");
+            EXPECT_EQ (messageOf (confirmation),
+                       "A preset named \"" + juce::String (c.replaced) + "\" already exists.\nDo you want to overwrite it?") << what;
+            press (confirmation, "Overwrite");
+        }
+
+        EXPECT_EQ (successMessage(), c.success) << what;
+        EXPECT_EQ (storedShapes(), c.after) << what;
+        MessagePump::closeAllDialogs();
+    }
+}
+
+TEST_F (PresetDialogs, RefusedOrFailedSaveRenameAndDeleteSayWhatFailed)
+{
+    const juce::String nameWithoutFileCharacters ("A preset name needs at least one letter, digit, \"_\" or \"-\".");
+
+    struct Case
+    {
+        const char* dialog;
+        const char* preset;
+        const char* typed;
+        const char* title;
+        juce::String message;
+    };
+
+    // "!!!" keeps no character a file name may hold; Blocked.xml is a folder;
+    // Ghost was listed but its file has gone.
+    const Case cases[] {
+        { "Save",   nullptr, "!!!",     "Save Failed",   nameWithoutFileCharacters },
+        { "Rename", "Kick",  "!!!",     "Rename Failed", nameWithoutFileCharacters },
+        { "Save",   nullptr, "Blocked", "Save Failed",   "Preset \"Blocked\" could not be saved." },
+        { "Rename", "Ghost", "Snare",   "Rename Failed", "Preset \"Ghost\" could not be renamed to \"Snare\"." },
+        { "Delete", "Ghost", nullptr,   "Delete Failed", "Preset \"Ghost\" could not be deleted." },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto what = juce::String (c.dialog) + " " + (c.typed != nullptr ? c.typed : c.preset);
+        makePresetsWithShapes ({ "Preset", "Kick" });
+        ASSERT_TRUE (home.presetsFolder().getChildFile ("Blocked.xml").getChildFile ("inside").create());
+        const auto before = storedShapes();
+
+        if (juce::String (c.dialog) == "Delete")
+        {
+            bar.showDeleteDialog (c.preset);
+            press (openDialog ("Delete Preset?"), "Delete");
+        }
+        else
+        {
+            openNamePrompt (c.preset);
+            answerPrompt (c.dialog + juce::String (" Preset"), c.typed, c.dialog);
+        }
+
+        auto& failure = openDialog (c.title);
+        EXPECT_EQ (messageOf (failure), c.message) << what;
+        EXPECT_EQ (buttonNames (failure), juce::StringArray ({ "OK" })) << what;
+        EXPECT_EQ (storedShapes(), before) << what;
+        MessagePump::closeAllDialogs();
+    }
 }
 
 TEST_F (PresetDialogs, DeleteAfterConfirmation)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
     juce::ValueTree presetTree (float shape)
@@ -32,17 +35,21 @@ TEST (PresetManager, ConstructionCreatesTheVersionFolderAndItsPresetsFolder)
 
 TEST (PresetManager, SanitisesNamesToAsciiFileNames)
 {
-    struct Case { const char* name; const char* fileName; };
+    struct Case { const char* name; const char* fileName; bool namesAFile; };
     const Case cases[] {
-        { "  My Kick!  ",        "My Kick" },
-        { "My Kick",             "My Kick" },
-        { "!!!",                 "Preset" },
-        { "",                    "Preset" },
-        { "   ",                 "Preset" },
-        { "B\xc3\xa4ss Dr\xc3\xbcm", "Bss Drm" },
-        { "a/b\\c:d.e",          "abcde" },
-        { "! Lead",              " Lead" },
-        { "Kick_01-b",           "Kick_01-b" },
+        { "  My Kick!  ",        "My Kick",   true },
+        { "My Kick",             "My Kick",   true },
+        { "!!!",                 "Preset",    false },
+        { "",                    "Preset",    false },
+        { "   ",                 "Preset",    false },
+        { "! !",                 "Preset",    false },
+        { "Preset",              "Preset",    true },
+        { "___",                 "___",       true },
+        { "B\xc3\xa4ss Dr\xc3\xbcm", "Bss Drm",   true },
+        { "a/b\\c:d.e",          "abcde",     true },
+        { "! Lead",              "Lead",      true },
+        { "Kick !",              "Kick",      true },
+        { "Kick_01-b",           "Kick_01-b", true },
     };
 
     TemporaryHome home;
@@ -52,8 +59,88 @@ TEST (PresetManager, SanitisesNamesToAsciiFileNames)
     {
         const auto name = juce::String::fromUTF8 (c.name);
         EXPECT_EQ (PresetManager::sanitisePresetName (name), c.fileName) << c.name;
+        EXPECT_EQ (PresetManager::canNamePresetFile (name), c.namesAFile) << c.name;
         EXPECT_EQ (manager.getPresetFile (name), home.presetsFolder().getChildFile (juce::String (c.fileName) + ".xml")) << c.name;
     }
+}
+
+// Linux file names keep letter case, so names that differ in case alone are
+// two presets there.
+TEST (PresetManager, NamesAreOnePresetExactlyWhenTheyShareAFile)
+{
+    ASSERT_TRUE (juce::File::areFileNamesCaseSensitive());
+
+    struct Case { const char* name; const char* otherName; bool same; };
+    const Case cases[] {
+        { "Kick",     "Kick",      true },
+        { "Kick",     "Kick!",     true },
+        { " My Kick", "My Kick ",  true },
+        { "!!!",      "Preset",    true },
+        { "Kick",     "kick",      false },
+        { "Drums",    "DRUMS!",    false },
+        { "Kick",     "Kick 2",    false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (PresetManager::isSamePreset (c.name, c.otherName), c.same) << c.name << " / " << c.otherName;
+        EXPECT_EQ (PresetManager::isSamePreset (c.otherName, c.name), c.same) << c.otherName << " / " << c.name;
+    }
+}
+
+TEST (PresetManager, PresetExistsWhenTheFileItsNameMapsToIsThere)
+{
+    TemporaryHome home;
+    PresetManager manager;
+    const auto folder = home.presetsFolder();
+
+    for (auto* file : { "Kick.xml", "drums.xml", "Preset.xml" })
+        folder.getChildFile (file).replaceWithText ("<PARAMETERS/>");
+
+    folder.getChildFile ("Dir.xml").createDirectory();
+
+    struct Case { const char* name; bool exists; };
+    const Case cases[] {
+        { "Kick",  true },  { "Kick!", true },   { " Kick ", true }, { "kick", false },
+        { "drums", true },  { "Drums", false },  { "!!!", true },    { "Dir", false },
+        { "Snare", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (manager.presetExists (c.name), c.exists) << c.name;
+}
+
+TEST (PresetManager, UniqueAndBackupNamesAreTheFirstFreeNumberedNames)
+{
+    using Names = std::vector<const char*>;
+    struct Case { bool backup; const char* name; Names taken; const char* expected; };
+    const Case cases[] {
+        { false, "MyPreset", {},                                  "MyPreset" },
+        { false, "MyPreset", { "MyPreset" },                      "MyPreset1" },
+        { false, "MyPreset", { "MyPreset", "MyPreset1" },         "MyPreset2" },
+        { false, "MyPreset", { "MyPreset", "MyPreset2" },         "MyPreset1" },
+        { false, "MyPreset", { "mypreset" },                      "MyPreset" },
+        { true,  "Kick",     {},                                  "Kick__backup" },
+        { true,  "Kick",     { "Kick", "Kick__backup" },          "Kick__backup1" },
+        { true,  "Kick",     { "Kick__backup", "Kick__backup1" }, "Kick__backup2" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto isTaken = [&c] (const juce::String& name)
+        {
+            return std::find_if (c.taken.begin(), c.taken.end(), [&name] (auto* taken) { return name == taken; })
+                   != c.taken.end();
+        };
+
+        const auto made = c.backup ? PresetManager::makeBackupName (c.name, isTaken)
+                                   : PresetManager::makeUniqueName (c.name, isTaken);
+        EXPECT_EQ (made, c.expected) << c.expected;
+    }
+
+    int asked = 0;
+    EXPECT_EQ (PresetManager::makeUniqueName ("Pad", [&asked] (const juce::String&) { return ++asked > 0; }), "Pad_New");
+    EXPECT_EQ (asked, 10000) << "Pad, then Pad1 to Pad9999";
 }
 
 TEST (PresetManager, ListsPlainXmlFilesOnlySortedIgnoringCase)
@@ -150,6 +237,7 @@ TEST (PresetManager, RenameMovesTheFileAndRefusesTakenBlankOrMissingNames)
         { "A",       "B",     false },   // B.xml exists
         { "A",       "A!",    false },   // same file
         { "A",       "   ",   false },   // blank, though it would map to Preset.xml
+        { "A",       "!!!",   false },   // nothing of the name would be kept either
         { "Missing", "C",     false },
         { "A",       "C",     true },
     };

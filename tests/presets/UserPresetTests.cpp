@@ -181,19 +181,45 @@ TEST (UserPresets, DeletingAUserPresetNamedLikeTheCurrentFactoryPresetKeepsIt)
     EXPECT_EQ (currentOf (processor), (CurrentPreset { "Warm Masters", false, false }));
 }
 
-TEST (UserPresets, RenamingTheCurrentPresetInOtherLetterCaseFollowsIt)
+// The current preset is its file: a rename or a delete moves it exactly when
+// the name given addresses that file. File names on Linux keep letter case.
+TEST (UserPresets, CurrentPresetFollowsARenameOrDeleteOfItsOwnFileOnly)
 {
-    TemporaryHome home;
-    TorvaneAudioProcessor processor;
-    ASSERT_TRUE (processor.saveUserPreset ("BASS"));
-    ASSERT_TRUE (processor.saveUserPreset ("Bass"));
-    processor.setParameterValue ("shape", 90.0f);
-    ASSERT_EQ (currentOf (processor), (CurrentPreset { "Bass", true, true }));
+    struct Case
+    {
+        const char* other;        // another preset saved before the current one, or nullptr
+        const char* current;
+        const char* operatedOn;
+        const char* renamedTo;    // nullptr deletes
+        CurrentPreset after;
+    };
 
-    ASSERT_TRUE (processor.renameUserPreset ("BASS", "Sub"));
+    const Case cases[] {
+        { "BASS",  "Bass",     "BASS",    "Sub",   { "Bass", true, true } },
+        { "BASS",  "Bass",     "Bass!",   "Sub",   { "Sub", true, false } },
+        { nullptr, "My Kick!", "My Kick", "Sub",   { "Sub", true, false } },
+        { "BASS",  "Bass",     "BASS",    nullptr, { "Bass", true, true } },
+        { nullptr, "My Kick!", "My Kick", nullptr, { "Presets", false, false } },
+    };
 
-    EXPECT_EQ (currentOf (processor), (CurrentPreset { "Sub", true, false }));
-    EXPECT_TRUE (home.presetsFolder().getChildFile ("Sub.xml").existsAsFile());
+    for (const auto& c : cases)
+    {
+        TemporaryHome home;
+        TorvaneAudioProcessor processor;
+
+        if (c.other != nullptr)
+        {
+            ASSERT_TRUE (processor.saveUserPreset (c.other));
+        }
+
+        ASSERT_TRUE (processor.saveUserPreset (c.current));
+        processor.setParameterValue ("shape", 90.0f);
+
+        const auto done = c.renamedTo != nullptr ? processor.renameUserPreset (c.operatedOn, c.renamedTo)
+                                                 : processor.deleteUserPreset (c.operatedOn);
+        ASSERT_TRUE (done) << c.operatedOn;
+        EXPECT_EQ (currentOf (processor), c.after) << c.current << ", " << c.operatedOn;
+    }
 }
 
 TEST (UserPresets, FailedRenameOrRenameOfAnotherPresetLeavesTheCurrentOne)
@@ -220,10 +246,6 @@ TEST (UserPresets, CurrentNameKeepsItsSpellingWhileTheFileIsSanitised)
 
     EXPECT_EQ (currentOf (processor), (CurrentPreset { "My Kick!", true, false }));
     EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray { "My Kick" });
-
-    ASSERT_TRUE (processor.deleteUserPreset ("My Kick"));
-    EXPECT_FALSE (home.presetsFolder().getChildFile ("My Kick.xml").exists());
-    EXPECT_EQ (currentOf (processor), (CurrentPreset { "My Kick!", true, false }));
 }
 
 TEST (UserPresets, SavedFileIsIndentedXmlWithEveryParameterIncludingMaster)

@@ -13,7 +13,9 @@ TEST (AudioThread, CounterSeesAllocations)
     EXPECT_GE (allocations.count(), 2);
 }
 
-// The LV2 build also counts blocks for its parameter announcements.
+// Every switch of the oversampling choice resets the newly chosen oversampler,
+// and every fifth block runs as the host's bypass, so this counts both. The
+// LV2 build also counts blocks for its parameter announcements.
 TEST (AudioThread, ProcessingNeverAllocates)
 {
     for (const auto wrapper : { juce::AudioProcessor::wrapperType_Undefined, juce::AudioProcessor::wrapperType_LV2 })
@@ -42,7 +44,12 @@ TEST (AudioThread, ProcessingNeverAllocates)
             juce::AudioBuffer<float> buffer (channels, 2, length);
 
             AllocationCounter::ScopedCount allocations;
-            processor->processBlock (buffer, midi);
+
+            if (block % 5 == 4)
+                processor->processBlockBypassed (buffer, midi);
+            else
+                processor->processBlock (buffer, midi);
+
             allocationsWhileProcessing += allocations.count();
         }
 

@@ -21,6 +21,25 @@ namespace MessagePump
                 juce::Thread::sleep (1);
     }
 
+    // Delivers messages until the condition holds or the time is up, so that a
+    // loaded machine gets as long as it needs and a quiet one no longer.
+    template <typename Condition>
+    bool dispatchUntil (Condition&& condition, int timeoutMilliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
     // Runs what is already queued, such as the callbacks of dismissed modal
     // windows, as the message loop would on its next turn.
     inline void deliverModalResults()

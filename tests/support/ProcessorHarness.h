@@ -47,8 +47,10 @@ namespace ProcessorHarness
         return processor;
     }
 
-    // Processes `length` samples of `signal` from `start` as one host block, in place.
-    inline void processBlock (TorvaneAudioProcessor& processor, Signal& signal, int start, int length)
+    // Processes `length` samples of `signal` from `start` as one host block, in
+    // place; bypassedByHost runs it as a host's bypass does.
+    inline void processBlock (TorvaneAudioProcessor& processor, Signal& signal, int start, int length,
+                              bool bypassedByHost = false)
     {
         std::vector<float*> channels;
         for (auto& channel : signal)
@@ -56,7 +58,11 @@ namespace ProcessorHarness
 
         juce::AudioBuffer<float> buffer (channels.data(), (int) channels.size(), length);
         juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
+
+        if (bypassedByHost)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
     }
 
     // Processes the whole signal in blocks of blockSize; before each block,
