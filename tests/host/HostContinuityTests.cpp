@@ -85,14 +85,22 @@ namespace
                            buffer.getMagnitude (1, start, buffer.getNumSamples() - start));
     }
 
+    // Starts the plug-in again from silence, already at the values set so far.
+    void restartAtCurrentSettings (juce::AudioPluginInstance& plugin)
+    {
+        PluginHost::settle (plugin, sampleRate, blockSize);
+        plugin.releaseResources();
+        plugin.prepareToPlay (sampleRate, blockSize);
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> loadAtCurrentSettings (float power)
     {
-        auto plugin = loadBuiltPlugin (sampleRate, blockSize);
+        auto plugin = loadBuiltPlugin (PluginHost::Format::vst3, sampleRate, blockSize);
 
         if (plugin != nullptr)
         {
             setParameter (*plugin, "Power", power);
-            PluginHost::prepareAtCurrentSettings (*plugin, sampleRate, blockSize);
+            restartAtCurrentSettings (*plugin);
         }
 
         return plugin;
@@ -124,7 +132,7 @@ TEST_P (HostBypassAtOversampling, TogglingBypassChangesNoSampleWithThePowerOff)
     }
 
     const auto expected = runStream (*plugin, neverBypassed, 17).output;
-    PluginHost::prepareAtCurrentSettings (*plugin, sampleRate, blockSize);
+    restartAtCurrentSettings (*plugin);
     const auto toggled = runStream (*plugin, bypassToggled, 17).output;
 
     EXPECT_EQ (plugin->getLatencySamples(), recordedLatency[choice]);
