@@ -121,9 +121,9 @@ TEST (EditorRender, SnapshotsWithThePresetsMenuAndTheSaveDialogOpen)
     auto* presetsButton = EditorTestSupport::findChild<juce::Button> (*editor, "Preset");
     ASSERT_NE (presetsButton, nullptr);
     EditorTestSupport::clickWithMouse (*presetsButton);
-    MessagePump::dispatchFor (300);
 
-    EXPECT_GT (desktop.getNumComponents(), windowsWithEditor) << "the presets menu is open";
+    EXPECT_TRUE (MessagePump::dispatchUntil ([&] { return desktop.getNumComponents() > windowsWithEditor; }, 10000))
+        << "the presets menu is open";
     EXPECT_TRUE (writePng (snapshotWithPopups (*editor), "TorvaneEditorPresetsMenu.png").existsAsFile());
 
     juce::PopupMenu::dismissAllActiveMenus();
@@ -132,7 +132,7 @@ TEST (EditorRender, SnapshotsWithThePresetsMenuAndTheSaveDialogOpen)
     auto* saveButton = EditorTestSupport::findChild<juce::Button> (*editor, "Save");
     ASSERT_NE (saveButton, nullptr);
     EditorTestSupport::clickWithMouse (*saveButton);
-    MessagePump::dispatchFor (300);
+    MessagePump::dispatchUntil ([] { return MessagePump::topDialog() != nullptr; }, 10000);
 
     auto* dialog = MessagePump::topDialog();
     ASSERT_NE (dialog, nullptr);

@@ -141,11 +141,11 @@ TEST_F (MenuBarTest, TimerPicksUpAFactoryLoadAndTheNextKnobTurn)
 {
     const auto name = processor.getFactoryPresetNames()[2];
     processor.loadFactoryPreset (name);
-    MessagePump::dispatchFor (300);
+    MessagePump::dispatchUntil ([&] { return label() == name + arrow; }, 5000);
     EXPECT_EQ (label(), name + arrow);
 
     processor.parameters.getParameter (ParameterIds::ceiling)->setValueNotifyingHost (0.2f);
-    MessagePump::dispatchFor (300);
+    MessagePump::dispatchUntil ([&] { return label() == name + " *" + arrow; }, 5000);
     EXPECT_EQ (label(), name + " *" + arrow);
 
     const auto ticked = tickedTexts (entriesOf (bar.createPresetsMenu()));
