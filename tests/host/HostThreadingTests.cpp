@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "support/MessagePump.h"
 
 #include <atomic>
 #include <thread>
@@ -122,6 +123,11 @@ TEST_P (HostThreading, EditorOpensAndClosesWhileAudioRuns)
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
 
+        // JUCE's host embeds an LV2 plug-in's window with an XEmbedComponent,
+        // which answers each resize of it by posting a call on itself that its
+        // destructor does not cancel. Running what is queued first keeps such
+        // a call from reaching a deleted component.
+        MessagePump::deliverQueuedMessages();
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }

@@ -32,7 +32,7 @@ namespace
             auto* button = dialog.getButton (buttonName);
             ASSERT_NE (button, nullptr) << buttonName;
             EditorTestSupport::clickWithMouse (*button);
-            MessagePump::deliverModalResults();
+            MessagePump::deliverQueuedMessages();
         }
 
         void answerPrompt (const juce::String& title, const juce::String& typed, const juce::String& buttonName)
@@ -497,7 +497,7 @@ TEST_F (PresetDialogs, DialogButtonsSitInTheLowerPartAboutTheCentre)
     EXPECT_EQ (confirmation.getButton (0)->getBounds(), juce::Rectangle<int> (74, 144, 120, 36));
     EXPECT_EQ (confirmation.getButton (1)->getBounds(), juce::Rectangle<int> (206, 144, 120, 36));
     confirmation.exitModalState (0);
-    MessagePump::deliverModalResults();
+    MessagePump::deliverQueuedMessages();
 
     auto& message = openDialog ("Success");
     message.setSize (400, 200);

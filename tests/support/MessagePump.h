@@ -40,9 +40,10 @@ namespace MessagePump
         return true;
     }
 
-    // Runs what is already queued, such as the callbacks of dismissed modal
-    // windows, as the message loop would on its next turn.
-    inline void deliverModalResults()
+    // Runs what is already queued, window-system events and the calls they
+    // post included, as the message loop would on its next turn: the
+    // callbacks of dismissed modal windows, for one.
+    inline void deliverQueuedMessages()
     {
         while (juce::detail::dispatchNextMessageOnSystemQueue (true))
         {
@@ -62,7 +63,7 @@ namespace MessagePump
         while (auto* dialog = topDialog())
         {
             dialog->exitModalState (0);
-            deliverModalResults();
+            deliverQueuedMessages();
         }
     }
 }
