@@ -3,6 +3,7 @@
 // JUCE oversampler up and down, the curve at the high rate and three biquads
 // per channel at the host rate. Prints figures; asserts nothing.
 
+#include "dsp/Biquad.h"
 #include "dsp/ClipCurves.h"
 #include "processor/TorvaneAudioProcessor.h"
 
@@ -89,11 +90,11 @@ namespace
         {
             using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
-            for (int c = 0; c < numChannels; ++c)
+            for (auto& channelFilters : filters)
             {
-                filters[(size_t) c][0].coefficients = Coefficients::makeHighPass (sampleRate, 18.0f);
-                filters[(size_t) c][1].coefficients = Coefficients::makeLowPass (sampleRate, 150.0f);
-                filters[(size_t) c][2].coefficients = Coefficients::makeHighPass (sampleRate, 2200.0f);
+                channelFilters[0].setCoefficients (*Coefficients::makeHighPass (sampleRate, 18.0f));
+                channelFilters[1].setCoefficients (*Coefficients::makeLowPass (sampleRate, 150.0f));
+                channelFilters[2].setCoefficients (*Coefficients::makeHighPass (sampleRate, 2200.0f));
             }
 
             if (choice > 0)
@@ -112,25 +113,34 @@ namespace
             for (size_t c = 0; c < audio.getNumChannels(); ++c)
             {
                 auto* data = audio.getChannelPointer (c);
+                auto channelFilters = filters[c];
+
                 for (size_t i = 0; i < audio.getNumSamples(); ++i)
-                    data[i] = filters[c][0].processSample (data[i]) + filters[c][1].processSample (data[i])
-                              + filters[c][2].processSample (data[i]);
+                    data[i] = channelFilters[0].processSample (data[i]) + channelFilters[1].processSample (data[i])
+                              + channelFilters[2].processSample (data[i]);
+
+                filters[c] = channelFilters;
             }
 
             auto high = oversampler != nullptr ? oversampler->processSamplesUp (audio) : audio;
 
-            for (size_t c = 0; c < high.getNumChannels(); ++c)
+            withClipCurveType (mode, [&] (auto curveType)
             {
-                auto* data = high.getChannelPointer (c);
-                for (size_t i = 0; i < high.getNumSamples(); ++i)
-                    data[i] = applyClipCurve (data[i], 3.8f, mode);
-            }
+                const typename decltype (curveType)::Type curve (3.8f);
+
+                for (size_t c = 0; c < high.getNumChannels(); ++c)
+                {
+                    auto* data = high.getChannelPointer (c);
+                    for (size_t i = 0; i < high.getNumSamples(); ++i)
+                        data[i] = curve (data[i]);
+                }
+            });
 
             if (oversampler != nullptr)
                 oversampler->processSamplesDown (audio);
         }
 
-        std::array<std::array<juce::dsp::IIR::Filter<float>, 3>, numChannels> filters;
+        std::array<std::array<Biquad, 3>, numChannels> filters;
         std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     };
 

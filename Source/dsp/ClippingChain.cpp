@@ -37,6 +37,40 @@ namespace
         return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
     }
 
+    // The largest magnitude in a run of samples, from its vectorised minimum
+    // and maximum.
+    float peakMagnitude (const float* samples, int numSamples) noexcept
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
+        return juce::jmax (-range.getStart(), range.getEnd());
+    }
+
+    // Calls fn with the channel count as a compile-time constant, so that the
+    // sample loops advance both channels of a stereo block together.
+    template <typename Fn>
+    void withChannelCount (size_t numChannels, Fn&& fn)
+    {
+        if (numChannels == 2)
+            fn (std::integral_constant<int, 2> {});
+        else if (numChannels == 1)
+            fn (std::integral_constant<int, 1> {});
+    }
+
+    // Copies a block into a circular line at a position, and out of it.
+    void writeToRing (float* ring, int ringLength, int position, const float* source, int numSamples) noexcept
+    {
+        const auto first = juce::jmin (numSamples, ringLength - position);
+        juce::FloatVectorOperations::copy (ring + position, source, first);
+        juce::FloatVectorOperations::copy (ring, source + first, numSamples - first);
+    }
+
+    void readFromRing (float* destination, const float* ring, int ringLength, int position, int numSamples) noexcept
+    {
+        const auto first = juce::jmin (numSamples, ringLength - position);
+        juce::FloatVectorOperations::copy (destination, ring + position, first);
+        juce::FloatVectorOperations::copy (destination + first, ring, numSamples - first);
+    }
+
     // A curve whose shape terms (a tanh or an atan) are worked out again only
     // when the shape has moved. The arithmetic is the same, so are the results.
     template <typename Curve>
@@ -60,6 +94,22 @@ namespace
         float shape;
         Curve curve;
     };
+
+    // The curve for a block whose shape has settled: made once.
+    template <typename Curve>
+    class FixedCurve
+    {
+    public:
+        explicit FixedCurve (float shape) noexcept  : curve (shape) {}
+
+        const Curve& operator() (float) const noexcept  { return curve; }
+
+    private:
+        Curve curve;
+    };
+
+    template <typename Curve, typename Values>
+    using CurveForBlock = std::conditional_t<Values::ramping, CurveForShape<Curve>, FixedCurve<Curve>>;
 }
 
 ClippingChain::ClippingChain() = default;
@@ -71,9 +121,9 @@ void ClippingChain::prepare (double sampleRate, int maximumBlockSize, int numInp
     prepareOversampling (maximumBlockSize);
     designFilters();
 
-    for (auto* filters : { &lowProtectFilters, &edgeFilters, &dcFilters })
-        for (auto& filter : *filters)
-            filter.reset();
+    for (auto& filters : inputFilters)
+        for (auto* filter : { &filters.dc, &filters.lowProtect, &filters.edge })
+            filter->reset();
 
     for (auto& oversampler : oversamplers)
         if (oversampler != nullptr)
@@ -121,12 +171,15 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
 void ClippingChain::designFilters()
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    const auto lowProtect = Coefficients::makeLowPass (preparedSampleRate, lowProtectCutoffHz);
+    const auto edge = Coefficients::makeHighPass (preparedSampleRate, edgeCutoffHz);
+    const auto dc = Coefficients::makeHighPass (preparedSampleRate, dcCutoffHz);
 
-    for (size_t channel = 0; channel < maxChannels; ++channel)
+    for (auto& filters : inputFilters)
     {
-        lowProtectFilters[channel].coefficients = Coefficients::makeLowPass (preparedSampleRate, lowProtectCutoffHz);
-        edgeFilters[channel].coefficients = Coefficients::makeHighPass (preparedSampleRate, edgeCutoffHz);
-        dcFilters[channel].coefficients = Coefficients::makeHighPass (preparedSampleRate, dcCutoffHz);
+        filters.lowProtect.setCoefficients (*lowProtect);
+        filters.edge.setCoefficients (*edge);
+        filters.dc.setCoefficients (*dc);
     }
 }
 
@@ -164,6 +217,24 @@ void ClippingChain::setSmootherTargets (const Controls& controls)
     lowProtectSmoother.setTargetValue (fromPercent (controls.lowProtect));
     ceilingSmoother.setTargetValue (toGain (controls.ceilingDb));
     powerSmoother.setTargetValue (controls.powerOn ? 1.0f : 0.0f);
+}
+
+bool ClippingChain::isAnySmootherRamping() const noexcept
+{
+    for (const auto* smoother : { &inputGainSmoother, &shapeSmoother, &outputGainSmoother, &masterGainSmoother, &mixSmoother,
+                                  &edgeSmoother, &lowProtectSmoother, &ceilingSmoother, &powerSmoother })
+        if (smoother->isSmoothing())
+            return true;
+
+    return false;
+}
+
+// What every call of nextSmoothedSample() gives while no smoother ramps.
+ClippingChain::SmoothedSample ClippingChain::settledSmoothedSample() const noexcept
+{
+    return { inputGainSmoother.getTargetValue(), shapeSmoother.getTargetValue(), outputGainSmoother.getTargetValue(),
+             masterGainSmoother.getTargetValue(), mixSmoother.getTargetValue(), edgeSmoother.getTargetValue(),
+             lowProtectSmoother.getTargetValue(), ceilingSmoother.getTargetValue(), powerSmoother.getTargetValue() };
 }
 
 ClippingChain::SmoothedSample ClippingChain::nextSmoothedSample()
@@ -205,6 +276,21 @@ void ClippingChain::switchOversampling (int oversamplingChoice)
     delayWritePosition = 0;
 }
 
+template <typename Fn>
+void ClippingChain::withBlockValues (int numSamples, Fn&& fn)
+{
+    if (! isAnySmootherRamping())
+    {
+        fn (SettledValues { settledSmoothedSample() });
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        blockValues[(size_t) i] = nextSmoothedSample();
+
+    fn (RampingValues { blockValues.data() });
+}
+
 ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float> block, const Controls& controls,
                                                     Output output)
 {
@@ -222,17 +308,26 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     // dry signal; the oversampled path fills the buffer with the delayed input.
     const auto alignedDry = leadingBlock (alignedDryBuffer, channels.getNumChannels(), channels.getNumSamples());
 
-    if (choice == 0)
-    {
-        if (output == Output::delayedInput)
-            alignedDry.copyFrom (channels);
+    if (choice == 0 && output == Output::delayedInput)
+        alignedDry.copyFrom (channels);
 
-        processAtHostRate (channels, controls.mode, measurements);
-    }
-    else if (channels.getNumSamples() > 0)
+    // The mode, the channel count and whether any value ramps are constant for
+    // the block, so each combination has a sample loop of its own.
+    withBlockValues ((int) channels.getNumSamples(), [&] (const auto& values)
     {
-        processOversampled (channels, controls.mode, choice, measurements);
-    }
+        withClipCurveType (controls.mode, [&] (auto curveType)
+        {
+            using Curve = typename decltype (curveType)::Type;
+
+            withChannelCount (channels.getNumChannels(), [&] (auto numChannels)
+            {
+                if (choice == 0)
+                    processAtHostRate<decltype (numChannels)::value, Curve> (channels, values, measurements);
+                else if (channels.getNumSamples() > 0)
+                    processOversampled<decltype (numChannels)::value, Curve> (channels, choice, values, measurements);
+            });
+        });
+    });
 
     if (output == Output::delayedInput)
         channels.copyFrom (alignedDry);
@@ -240,12 +335,11 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     return measurements;
 }
 
-ClippingChain::ClipStageInput ClippingChain::clipStageInput (int channel, float x, const SmoothedSample& v)
+ClippingChain::ClipStageInput ClippingChain::clipStageInput (InputFilters& filters, float x, const SmoothedSample& v) noexcept
 {
-    const auto c = (size_t) channel;
-    const auto u = dcFilters[c].processSample (x * v.inputGain);
-    const auto low = lowProtectFilters[c].processSample (u);
-    const auto high = edgeFilters[c].processSample (u);
+    const auto u = filters.dc.processSample (x * v.inputGain);
+    const auto low = filters.lowProtect.processSample (u);
+    const auto high = filters.edge.processSample (u);
 
     return { (high * v.edge * edgeEmphasis + u) - low * v.lowProtect * lowProtectRemoval,
              low * v.lowProtect * lowProtectReturn };
@@ -261,92 +355,139 @@ float ClippingChain::finishSample (float y, float r, float x, const SmoothedSamp
     return (mixed - x) * v.power + x;
 }
 
-void ClippingChain::processAtHostRate (juce::dsp::AudioBlock<float>& block, int mode, Measurements& m)
+// The filters and the clip total live in locals for the loop, so that they
+// stay in registers instead of being stored through on every sample.
+template <int numChannels, typename Curve, typename Values>
+void ClippingChain::processAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m)
 {
-    const auto numChannels = (int) block.getNumChannels();
-
-    withClipCurveType (mode, [&] (auto curveType)
-    {
-        using Curve = typename decltype (curveType)::Type;
-        CurveForShape<Curve> curveForShape (shapeSmoother.getCurrentValue());
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-        {
-            const auto v = nextSmoothedSample();
-
-            for (int c = 0; c < numChannels; ++c)
-            {
-                auto* data = block.getChannelPointer ((size_t) c);
-                const auto x = data[i];
-                m.inputPeak[(size_t) c] = juce::jmax (m.inputPeak[(size_t) c], std::abs (x * v.inputGain));
-
-                const auto stage = clipStageInput (c, x, v);
-                const auto out = finishSample (curveForShape (v.shape) (stage.d), stage.r, x, v, m.clipSum);
-                data[i] = out;
-                m.outputPeak[(size_t) c] = juce::jmax (m.outputPeak[(size_t) c], std::abs (out));
-            }
-        }
-    });
-}
-
-void ClippingChain::processOversampled (juce::dsp::AudioBlock<float>& block, int mode, int choice, Measurements& m)
-{
-    fillClipStage (block, m);
-    clipOversampled ((int) block.getNumChannels(), (int) block.getNumSamples(), mode, choice);
-    finishOversampled (block, m);
-}
-
-// Raw channel pointers: the per-sample accessors of juce::AudioBuffer cost a
-// measurable share of the 2x path.
-void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, Measurements& m)
-{
-    const auto numChannels = (int) block.getNumChannels();
     const auto numSamples = (int) block.getNumSamples();
-
-    for (int i = 0; i < numSamples; ++i)
-        blockValues[(size_t) i] = nextSmoothedSample();
+    std::array<float*, (size_t) numChannels> data;
 
     for (int c = 0; c < numChannels; ++c)
     {
-        const auto* input = block.getChannelPointer ((size_t) c);
-        auto* clipStage = clipStageBuffer.getWritePointer (c);
-        auto* dryLine = dryDelayLine.getWritePointer (c);
-        auto* lowLine = lowDelayLine.getWritePointer (c);
-        auto* alignedDry = alignedDryBuffer.getWritePointer (c);
-        auto* alignedLow = alignedLowBuffer.getWritePointer (c);
-        auto& inputPeak = m.inputPeak[(size_t) c];
+        data[(size_t) c] = block.getChannelPointer ((size_t) c);
 
-        auto writePosition = delayWritePosition;
-        auto readPosition = writePosition - currentLatency;
-        if (readPosition < 0)
-            readPosition += delayLength;
+        // The input gain is positive and rounding is monotonic, so while the
+        // gain holds the peak of the scaled input is the scaled input peak.
+        if constexpr (! Values::ramping)
+            m.inputPeak[(size_t) c] = peakMagnitude (data[(size_t) c], numSamples) * values[0].inputGain;
+    }
 
-        for (int i = 0; i < numSamples; ++i)
+    auto filters = inputFilters;
+    auto clipSum = m.clipSum;
+    auto inputPeak = m.inputPeak;
+    CurveForBlock<Curve, Values> curveForShape (values[0].shape);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& v = values[i];
+        const auto& curve = curveForShape (v.shape);
+
+        for (size_t c = 0; c < (size_t) numChannels; ++c)
         {
-            const auto& v = blockValues[(size_t) i];
-            const auto x = input[i];
-            inputPeak = juce::jmax (inputPeak, std::abs (x * v.inputGain));
+            const auto x = data[c][i];
 
-            const auto stage = clipStageInput (c, x, v);
-            clipStage[i] = stage.d;
-            dryLine[writePosition] = x;
-            lowLine[writePosition] = stage.r;
-            alignedDry[i] = dryLine[readPosition];
-            alignedLow[i] = lowLine[readPosition];
+            if constexpr (Values::ramping)
+                inputPeak[c] = juce::jmax (inputPeak[c], std::abs (x * v.inputGain));
 
-            if (++writePosition == delayLength)
-                writePosition = 0;
-            if (++readPosition == delayLength)
-                readPosition = 0;
+            const auto stage = clipStageInput (filters[c], x, v);
+            data[c][i] = finishSample (curve (stage.d), stage.r, x, v, clipSum);
         }
+    }
+
+    inputFilters = filters;
+    m.clipSum = clipSum;
+
+    for (size_t c = 0; c < (size_t) numChannels; ++c)
+    {
+        if constexpr (Values::ramping)
+            m.inputPeak[c] = inputPeak[c];
+
+        m.outputPeak[c] = peakMagnitude (data[c], numSamples);
+    }
+}
+
+template <int numChannels, typename Curve, typename Values>
+void ClippingChain::processOversampled (juce::dsp::AudioBlock<float>& block, int choice, const Values& values, Measurements& m)
+{
+    fillClipStage<numChannels> (block, values, m);
+    clipOversampled<Curve> (numChannels, (int) block.getNumSamples(), choice, values);
+    finishOversampled (block, values, m);
+}
+
+// The clip stage's input goes to its buffer, and the low band's return and
+// the dry input come out of their delay lines aligned with the oversampler's
+// latency.
+template <int numChannels, typename Values>
+void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m)
+{
+    const auto numSamples = (int) block.getNumSamples();
+    std::array<const float*, (size_t) numChannels> input;
+    std::array<float*, (size_t) numChannels> clipStage, alignedLow;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        input[(size_t) c] = block.getChannelPointer ((size_t) c);
+        clipStage[(size_t) c] = clipStageBuffer.getWritePointer (c);
+        alignedLow[(size_t) c] = alignedLowBuffer.getWritePointer (c);
+    }
+
+    auto filters = inputFilters;
+    auto inputPeak = m.inputPeak;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& v = values[i];
+
+        for (size_t c = 0; c < (size_t) numChannels; ++c)
+        {
+            const auto x = input[c][i];
+
+            if constexpr (Values::ramping)
+                inputPeak[c] = juce::jmax (inputPeak[c], std::abs (x * v.inputGain));
+
+            const auto stage = clipStageInput (filters[c], x, v);
+            clipStage[c][i] = stage.d;
+            alignedLow[c][i] = stage.r;
+        }
+    }
+
+    inputFilters = filters;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto channel = (size_t) c;
+        m.inputPeak[channel] = Values::ramping ? inputPeak[channel]
+                                               : peakMagnitude (input[channel], numSamples) * values[0].inputGain;
+
+        auto* alignedDry = alignedDryBuffer.getWritePointer (c);
+        juce::FloatVectorOperations::copy (alignedDry, input[channel], numSamples);
+        delayThroughLine (dryDelayLine, c, alignedDry, numSamples);
+        delayThroughLine (lowDelayLine, c, alignedLow[channel], numSamples);
     }
 
     delayWritePosition = (delayWritePosition + numSamples) % delayLength;
 }
 
+// The line is longer than the latency plus the longest block, so the whole
+// block can go in before the samples the latency behind come out: none of
+// them is overwritten.
+void ClippingChain::delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples, int numSamples) const noexcept
+{
+    auto* ring = line.getWritePointer (channel);
+    writeToRing (ring, delayLength, delayWritePosition, samples, numSamples);
+
+    auto readPosition = delayWritePosition - currentLatency;
+    if (readPosition < 0)
+        readPosition += delayLength;
+
+    readFromRing (samples, ring, delayLength, readPosition, numSamples);
+}
+
 // Only the block's own samples go through the oversampler, so its filters see
 // one continuous stream whatever block sizes the host uses.
-void ClippingChain::clipOversampled (int numChannels, int numSamples, int mode, int choice)
+template <typename Curve, typename Values>
+void ClippingChain::clipOversampled (int numChannels, int numSamples, int choice, const Values& values)
 {
     auto& oversampler = *oversamplers[(size_t) choice];
     auto clipStage = leadingBlock (clipStageBuffer, (size_t) numChannels, (size_t) numSamples);
@@ -355,43 +496,41 @@ void ClippingChain::clipOversampled (int numChannels, int numSamples, int mode, 
     const auto factor = 1 << choice;
 
     // The shape is held for the up-sampled samples of each host sample.
-    withClipCurveType (mode, [&] (auto curveType)
+    for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
     {
-        using Curve = typename decltype (curveType)::Type;
+        auto* data = upsampled.getChannelPointer (c);
+        CurveForBlock<Curve, Values> curveForShape (values[0].shape);
 
-        for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
+        for (int i = 0; i < numSamples; ++i, data += factor)
         {
-            auto* data = upsampled.getChannelPointer (c);
-            CurveForShape<Curve> curveForShape (blockValues[0].shape);
+            const auto& curve = curveForShape (values[i].shape);
 
-            for (int i = 0; i < numSamples; ++i, data += factor)
-            {
-                const auto& curve = curveForShape (blockValues[(size_t) i].shape);
-
-                for (int k = 0; k < factor; ++k)
-                    data[k] = curve (data[k]);
-            }
+            for (int k = 0; k < factor; ++k)
+                data[k] = curve (data[k]);
         }
-    });
+    }
 
     oversampler.processSamplesDown (clipStage);
 }
 
-void ClippingChain::finishOversampled (juce::dsp::AudioBlock<float>& block, Measurements& m)
+template <typename Values>
+void ClippingChain::finishOversampled (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m)
 {
+    const auto numSamples = (int) block.getNumSamples();
+    auto clipSum = m.clipSum;
+
     for (int c = 0; c < (int) block.getNumChannels(); ++c)
     {
         auto* output = block.getChannelPointer ((size_t) c);
         const auto* clipped = clipStageBuffer.getReadPointer (c);
         const auto* alignedLow = alignedLowBuffer.getReadPointer (c);
         const auto* alignedDry = alignedDryBuffer.getReadPointer (c);
-        auto& outputPeak = m.outputPeak[(size_t) c];
 
-        for (int i = 0; i < (int) block.getNumSamples(); ++i)
-        {
-            const auto out = finishSample (clipped[i], alignedLow[i], alignedDry[i], blockValues[(size_t) i], m.clipSum);
-            output[i] = out;
-            outputPeak = juce::jmax (outputPeak, std::abs (out));
-        }
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = finishSample (clipped[i], alignedLow[i], alignedDry[i], values[i], clipSum);
+
+        m.outputPeak[(size_t) c] = peakMagnitude (output, numSamples);
     }
+
+    m.clipSum = clipSum;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/Biquad.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -70,6 +72,31 @@ private:
         float inputGain, shape, outputGain, masterGain, mix, edge, lowProtect, ceiling, power;
     };
 
+    // The smoothed values for each sample of a block. Once every smoother has
+    // settled (almost always) one set serves the whole block, and the sample
+    // loops compiled for it hold the values in registers; while any smoother
+    // ramps, each sample has its own set.
+    struct SettledValues
+    {
+        static constexpr bool ramping = false;
+        SmoothedSample value;
+        const SmoothedSample& operator[] (int) const noexcept  { return value; }
+    };
+
+    struct RampingValues
+    {
+        static constexpr bool ramping = true;
+        const SmoothedSample* values;
+        const SmoothedSample& operator[] (int i) const noexcept  { return values[i]; }
+    };
+
+    // One channel's filters in front of the clip stage: the subsonic high-pass,
+    // then the low-protect and edge bands split from its output.
+    struct InputFilters
+    {
+        Biquad dc, lowProtect, edge;
+    };
+
     struct ClipStageInput
     {
         float d, r;
@@ -81,21 +108,37 @@ private:
     void designFilters();
     void rearmSmoothers (const Controls& current);
     void setSmootherTargets (const Controls& controls);
+    bool isAnySmootherRamping() const noexcept;
+    SmoothedSample settledSmoothedSample() const noexcept;
     SmoothedSample nextSmoothedSample();
+
+    template <typename Fn>
+    void withBlockValues (int numSamples, Fn&& fn);
 
     int chooseOversampling (int oversamplingIndex) const;
     void switchOversampling (int oversamplingChoice);
 
-    void processAtHostRate (juce::dsp::AudioBlock<float>& block, int mode, Measurements& m);
-    void processOversampled (juce::dsp::AudioBlock<float>& block, int mode, int choice, Measurements& m);
-    void fillClipStage (juce::dsp::AudioBlock<float>& block, Measurements& m);
-    void clipOversampled (int numChannels, int numSamples, int mode, int choice);
-    void finishOversampled (juce::dsp::AudioBlock<float>& block, Measurements& m);
+    template <int numChannels, typename Curve, typename Values>
+    void processAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
 
-    ClipStageInput clipStageInput (int channel, float x, const SmoothedSample& v);
+    template <int numChannels, typename Curve, typename Values>
+    void processOversampled (juce::dsp::AudioBlock<float>& block, int choice, const Values& values, Measurements& m);
+
+    template <int numChannels, typename Values>
+    void fillClipStage (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
+
+    template <typename Curve, typename Values>
+    void clipOversampled (int numChannels, int numSamples, int choice, const Values& values);
+
+    template <typename Values>
+    void finishOversampled (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
+
+    void delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples, int numSamples) const noexcept;
+
+    static ClipStageInput clipStageInput (InputFilters& filters, float x, const SmoothedSample& v) noexcept;
     static float finishSample (float y, float r, float x, const SmoothedSample& v, float& clipSum) noexcept;
 
-    std::array<juce::dsp::IIR::Filter<float>, maxChannels> lowProtectFilters, edgeFilters, dcFilters;
+    std::array<InputFilters, maxChannels> inputFilters;
 
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplingChoices> oversamplers;
 
@@ -113,8 +156,8 @@ private:
     Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother,
              edgeSmoother, lowProtectSmoother, ceilingSmoother, powerSmoother;
 
-    // The oversampled path keeps each host sample's smoothed values for its
-    // later passes; sized for the prepared maximum block.
+    // Each sample's smoothed values while a smoother ramps; sized for the
+    // prepared maximum block.
     std::vector<SmoothedSample> blockValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClippingChain)
