@@ -1,3 +1,5 @@
+// TorvaneAudioProcessor: construction, what the host asks about the plug-in, the parameter getters and setter.
+
 #include "processor/TorvaneAudioProcessor.h"
 
 #include "editor/TorvaneAudioProcessorEditor.h"
@@ -75,32 +77,24 @@ void TorvaneAudioProcessor::setCurrentProgram (int)                     {}
 const juce::String TorvaneAudioProcessor::getProgramName (int)          { return "Default"; }
 void TorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-float TorvaneAudioProcessor::readPlainValue (const char* parameterId) const
-{
-    if (auto* value = parameters.getRawParameterValue (parameterId))
-        return value->load();
-
-    return 0.0f;
-}
-
 bool TorvaneAudioProcessor::isPowerOn() const
 {
-    return readPlainValue (ParameterIds::power) >= 0.5f;
+    return handles.power.load() >= 0.5f;
 }
 
 int TorvaneAudioProcessor::getMode() const
 {
-    return juce::roundToInt (readPlainValue (ParameterIds::mode));
+    return juce::roundToInt (handles.mode.load());
 }
 
 int TorvaneAudioProcessor::getOversamplingIndex() const
 {
-    return juce::roundToInt (readPlainValue (ParameterIds::oversampling));
+    return juce::roundToInt (handles.oversampling.load());
 }
 
 void TorvaneAudioProcessor::setParameterValue (const juce::String& parameterId, float plainValue)
 {
-    if (auto* parameter = parameters.getParameter (parameterId))
+    if (auto* parameter = handles.find (parameterId))
     {
         const auto& range = parameter->getNormalisableRange();
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));

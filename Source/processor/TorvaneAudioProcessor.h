@@ -2,6 +2,7 @@
 
 #include "dsp/ClippingChain.h"
 #include "presets/PresetManager.h"
+#include "processor/ParameterHandles.h"
 #include "processor/Lv2ParameterAnnouncer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,6 +10,9 @@
 #include <atomic>
 #include <memory>
 
+// The plug-in's processor. Its definitions are split by topic:
+// TorvaneAudioProcessor.cpp (construction, host queries, parameters),
+// _AudioPath.cpp, _Presets.cpp and _State.cpp.
 class TorvaneAudioProcessor : public juce::AudioProcessor,
                               private juce::AudioProcessorValueTreeState::Listener
 {
@@ -80,9 +84,10 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // Built from the parameter state, so declared after it.
+    const ParameterHandles handles { parameters };
 
-    float readPlainValue (const char* parameterId) const;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     ClippingChain::Controls readControls() const;
     void processInSlices (juce::AudioBuffer<float>& buffer, ClippingChain::Output output);

@@ -1,7 +1,8 @@
+// TorvaneAudioProcessor: the audio path, from processBlock through the ClippingChain to the meters.
+
 #include "processor/TorvaneAudioProcessor.h"
 
 #include "dsp/MeterScale.h"
-#include "processor/ParameterLayout.h"
 
 namespace
 {
@@ -86,14 +87,14 @@ void TorvaneAudioProcessor::processSlice (juce::dsp::AudioBlock<float> slice, Cl
 ClippingChain::Controls TorvaneAudioProcessor::readControls() const
 {
     ClippingChain::Controls controls;
-    controls.inputDb = readPlainValue (ParameterIds::input);
-    controls.shape = readPlainValue (ParameterIds::shape);
-    controls.outputDb = readPlainValue (ParameterIds::output);
-    controls.masterDb = readPlainValue (ParameterIds::master);
-    controls.mix = readPlainValue (ParameterIds::mix);
-    controls.edge = readPlainValue (ParameterIds::edge);
-    controls.lowProtect = readPlainValue (ParameterIds::lowProtect);
-    controls.ceilingDb = readPlainValue (ParameterIds::ceiling);
+    controls.inputDb = handles.input.load();
+    controls.shape = handles.shape.load();
+    controls.outputDb = handles.output.load();
+    controls.masterDb = handles.master.load();
+    controls.mix = handles.mix.load();
+    controls.edge = handles.edge.load();
+    controls.lowProtect = handles.lowProtect.load();
+    controls.ceilingDb = handles.ceiling.load();
     controls.powerOn = isPowerOn();
     controls.mode = getMode();
     controls.oversamplingIndex = getOversamplingIndex();

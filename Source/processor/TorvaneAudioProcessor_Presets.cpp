@@ -1,3 +1,5 @@
+// TorvaneAudioProcessor: presets loaded, saved, renamed and deleted, and the current preset's name.
+
 #include "processor/TorvaneAudioProcessor.h"
 
 #include "presets/FactoryPresets.h"
@@ -54,7 +56,7 @@ bool TorvaneAudioProcessor::loadUserPreset (const juce::String& name)
     if (! presetManager.loadPresetFile (name, loaded))
         return false;
 
-    const auto master = readPlainValue (ParameterIds::master);
+    const auto master = handles.master.load();
 
     // The whole parameter set changes at once, so the audio thread is kept out
     // rather than running a block with half the new values.
@@ -118,7 +120,7 @@ void TorvaneAudioProcessor::loadFactoryPreset (const juce::String& name)
 {
     suppressModified.store (true);
 
-    const auto master = readPlainValue (ParameterIds::master);
+    const auto master = handles.master.load();
 
     for (const auto& [parameterId, plainValue] : FactoryPresets::valuesToApply (FactoryPresets::find (name)))
         setParameterValue (parameterId, plainValue);

@@ -1,3 +1,5 @@
+// TorvaneAudioProcessor: the state a host saves and restores, and the LV2 parameter announcements.
+
 #include "processor/TorvaneAudioProcessor.h"
 
 #include "processor/ParameterTreeReader.h"
