@@ -26,16 +26,74 @@ namespace PanelGeometry
         return b;
     }
 
-    // Narrower than the layout's knob column, so the section ends inside that
-    // column's left margin.
+    namespace
+    {
+        // Shares of the width inside the margins.
+        constexpr float knobColumnShare = 0.146f;
+        constexpr float footerShare = 0.28f;
+
+        // The painted centre section runs on this far under the knob column,
+        // ending inside the column's left margin.
+        constexpr float sectionReachIntoKnobColumn = 0.036f;
+
+        float bottomGap (float width)
+        {
+            return 0.012f * width;
+        }
+    }
+
+    RowCells rowCells (const Body& b, float width)
+    {
+        RowCells cells;
+        auto row = b.row;
+
+        auto column = row.removeFromRight (knobColumnShare * b.areaWidth);
+        column = column.reduced (0.06f * column.getWidth(), 0.05f * column.getHeight());
+        const auto gap = 0.045f * column.getHeight();
+        const auto cellHeight = (column.getHeight() - 2.0f * gap) / 3.0f;
+
+        cells.knobs[0] = column.removeFromTop (cellHeight);
+        column.removeFromTop (gap);
+        cells.knobs[1] = column.removeFromTop (cellHeight);
+        column.removeFromTop (gap);
+        cells.knobs[2] = column;
+
+        row.removeFromRight (0.008f * width);
+        cells.centre = row;
+        return cells;
+    }
+
+    float footerWidth (const Body& b)
+    {
+        return footerShare * b.areaWidth;
+    }
+
+    BottomCells bottomCells (const Body& b, float footerWidthToCut, float width)
+    {
+        BottomCells cells;
+        auto strip = b.bottom;
+        const auto gap = bottomGap (width);
+
+        cells.footer = strip.removeFromRight (footerWidthToCut);
+
+        if (footerWidthToCut > 0.0f)
+            strip.removeFromRight (gap);
+
+        strip.removeFromLeft (0.04f * strip.getWidth());
+        strip.removeFromLeft (0.4f * gap);
+        cells.edge = strip.removeFromLeft (0.19f * strip.getWidth());
+        strip.removeFromLeft (gap);
+        cells.lowProtect = strip.removeFromLeft (0.21f * strip.getWidth());
+        strip.removeFromLeft (gap);
+        cells.selector = strip;
+        return cells;
+    }
+
     Area centreSection (const Body& b, float width)
     {
-        auto sectionWidth = b.row.getWidth();
-        sectionWidth -= juce::jmin (sectionWidth, 0.11f * b.areaWidth);
-        sectionWidth -= juce::jmin (sectionWidth, 0.008f * width);
-        sectionWidth = juce::jmax (0.0f, sectionWidth - 0.02f * width);
-
-        return { b.row.getX() + 0.01f * width, b.row.getY(), sectionWidth, b.row.getHeight() };
+        const auto centre = rowCells (b, width).centre;
+        const auto sectionWidth = juce::jmax (0.0f, centre.getWidth() + sectionReachIntoKnobColumn * b.areaWidth - 0.02f * width);
+        return { centre.getX() + 0.01f * width, centre.getY(), sectionWidth, centre.getHeight() };
     }
 
     Area clipMeterArea (Area section)
@@ -47,37 +105,14 @@ namespace PanelGeometry
                  0.16f * inner.getWidth(), 0.72f * inner.getHeight() };
     }
 
-    // Repeats the bottom strip's cuts of the layout on the width left of the
-    // footer, placing nothing, to centre the caption over the selector.
     juce::Rectangle<int> oversamplingCaption (const Body& b, Area footer, float width, float height)
     {
+        const auto footerIsDrawn = footer.getWidth() > 0.0f && footer.getHeight() > 0.0f;
+        const auto selector = bottomCells (b, footerIsDrawn ? footer.getWidth() : 0.0f, width).selector;
         const auto strip = b.bottom.reduced (0.0f, 0.005f * height);
-        const auto gap = 0.012f * width;
-        auto remaining = b.areaWidth;
 
-        if (footer.getWidth() > 0.0f && footer.getHeight() > 0.0f)
-        {
-            remaining -= juce::jmin (remaining, footer.getWidth());
-            remaining -= juce::jmin (remaining, gap);
-        }
-
-        auto used = 0.0f;
-        auto cut = [&remaining, &used] (float amount)
-        {
-            const auto taken = juce::jmin (remaining, amount);
-            remaining -= taken;
-            used += taken;
-        };
-
-        cut (0.04f * remaining);
-        cut (0.4f * gap);
-        cut (0.19f * remaining);
-        cut (gap);
-        cut (0.21f * remaining);
-        cut (gap);
-
-        return truncated ({ b.bottom.getX() + used - 0.03f * remaining, strip.getY() + 0.1f * strip.getHeight(),
-                            remaining, 0.28f * strip.getHeight() });
+        return truncated ({ selector.getX() - 0.03f * selector.getWidth(), strip.getY() + 0.1f * strip.getHeight(),
+                            selector.getWidth(), 0.28f * strip.getHeight() });
     }
 
     LevelMeter levelMeter (Area area)

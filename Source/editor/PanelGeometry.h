@@ -30,10 +30,37 @@ namespace PanelGeometry
 
     Body body (float width, float height);
 
+    // The row's cells as the layout places them: the right-hand column's three
+    // knob cells (Ceiling, Drive, Mix, top to bottom) and the centre left of
+    // it, which holds the mode selector and the Shape knob.
+    struct RowCells
+    {
+        std::array<Area, 3> knobs;
+        Area centre;
+    };
+
+    RowCells rowCells (const Body&, float width);
+
+    // The bottom strip, cut from the right end: the footer (the brand panel)
+    // and a gap, then from the left in what is left: a margin, the Edge and
+    // Low Protect cells each followed by a gap, and the oversampling
+    // selector's cell. A footer of no width takes no gap either.
+    struct BottomCells
+    {
+        Area footer, edge, lowProtect, selector;
+    };
+
+    BottomCells bottomCells (const Body&, float footerWidth, float width);
+
+    // The footer's width as the layout reserves it.
+    float footerWidth (const Body&);
+
+    // The painted panel behind the curve display and the clip meter.
     Area centreSection (const Body&, float width);
     Area clipMeterArea (Area centreSection);
 
-    // The footer counts only when it is drawn, that is when it has an area.
+    // Centred over the selector's cell as the strip is cut around the footer
+    // that is drawn; the footer counts only when it has an area.
     juce::Rectangle<int> oversamplingCaption (const Body&, Area footer, float width, float height);
 
     struct LevelMeter

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/PanelGeometry.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -140,7 +142,7 @@ private:
     void placeKnob (juce::Slider&, juce::Rectangle<float> cell);
     void placeValueLabel (juce::Label&, juce::Rectangle<float> knobBounds, bool below);
     void placeCentreControls (juce::Rectangle<float> row, float width);
-    void placeBottomControls (juce::Rectangle<float> bottom, float areaWidth, float width);
+    void placeBottomControls (const PanelGeometry::BottomCells& cells, juce::Rectangle<float> strip);
     void placeMeterKnobs();
 
     static juce::PathStrokeType roundedStroke (float thickness);

@@ -11,21 +11,13 @@ void TorvaneGUI::resized()
     inputMeterArea = body.inputMeter;
     outputMeterArea = body.outputMeter;
 
-    auto row = body.row;
-    auto column = row.removeFromRight (0.146f * body.areaWidth);
-    column = column.reduced (0.06f * column.getWidth(), 0.05f * column.getHeight());
-    const auto gap = 0.045f * column.getHeight();
-    const auto cellHeight = (column.getHeight() - 2.0f * gap) / 3.0f;
+    const auto row = PanelGeometry::rowCells (body, width);
+    placeKnob (ceilingKnob, row.knobs[0]);
+    placeKnob (driveKnob, row.knobs[1]);
+    placeKnob (mixKnob, row.knobs[2]);
 
-    placeKnob (ceilingKnob, column.removeFromTop (cellHeight));
-    column.removeFromTop (gap);
-    placeKnob (driveKnob, column.removeFromTop (cellHeight));
-    column.removeFromTop (gap);
-    placeKnob (mixKnob, column);
-
-    row.removeFromRight (0.008f * width);
-    placeCentreControls (row, width);
-    placeBottomControls (body.bottom, body.areaWidth, width);
+    placeCentreControls (row.centre, width);
+    placeBottomControls (PanelGeometry::bottomCells (body, PanelGeometry::footerWidth (body), width), body.bottom);
     placeMeterKnobs();
 
     const auto powerSize = juce::jmin (0.08f * height, 0.044f * width);
@@ -77,34 +69,27 @@ void TorvaneGUI::placeCentreControls (juce::Rectangle<float> row, float width)
 
 // Edge, Low Protect and the oversampling selector, left to right, with the
 // brand panel at the right end.
-void TorvaneGUI::placeBottomControls (juce::Rectangle<float> bottom, float areaWidth, float width)
+void TorvaneGUI::placeBottomControls (const PanelGeometry::BottomCells& cells, juce::Rectangle<float> strip)
 {
-    const auto stripHeight = bottom.getHeight();
-    const auto stripTop = bottom.getY();
-    const auto gap = 0.012f * width;
+    const auto stripHeight = strip.getHeight();
+    const auto stripTop = strip.getY();
 
-    const auto footer = bottom.removeFromRight (0.28f * areaWidth);
-    footerArea = footer.reduced (0.02f * footer.getWidth(), 0.08f * stripHeight);
-    bottom.removeFromRight (gap);
-    bottom.removeFromLeft (0.04f * bottom.getWidth());
-    bottom.removeFromLeft (0.4f * gap);
+    footerArea = cells.footer.reduced (0.02f * cells.footer.getWidth(), 0.08f * stripHeight);
 
-    auto placeInNextCell = [&] (juce::Slider& knob, float cellFraction, float sizeFraction)
+    auto placeInCell = [&] (juce::Slider& knob, juce::Rectangle<float> cell, float sizeFraction)
     {
-        const auto cell = bottom.removeFromLeft (cellFraction * bottom.getWidth());
         const auto size = juce::jmin (0.6f * stripHeight, sizeFraction * cell.getWidth());
         knob.setBounds (juce::roundToInt (cell.getX() + (cell.getWidth() - size) / 2.0f),
                         juce::roundToInt (stripTop + (stripHeight - size) / 2.0f),
                         juce::roundToInt (size),
                         juce::roundToInt (size));
-        bottom.removeFromLeft (gap);
     };
 
-    placeInNextCell (edgeKnob, 0.19f, 0.88f);
-    placeInNextCell (lowProtectKnob, 0.21f, 0.68f);
+    placeInCell (edgeKnob, cells.edge, 0.88f);
+    placeInCell (lowProtectKnob, cells.lowProtect, 0.68f);
 
-    const auto selectorWidth = 0.8f * bottom.getWidth();
-    const auto left = bottom.getX() + 0.08f * bottom.getWidth();
+    const auto selectorWidth = 0.8f * cells.selector.getWidth();
+    const auto left = cells.selector.getX() + 0.08f * cells.selector.getWidth();
     const auto segment = selectorWidth / 4.0f;
     const auto y = roundedToInt (stripTop + 0.5f * stripHeight - 0.11f * stripHeight);
     const auto h = roundedToInt (0.22f * stripHeight);
