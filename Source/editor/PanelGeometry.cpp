@@ -89,6 +89,132 @@ namespace PanelGeometry
         return cells;
     }
 
+    namespace
+    {
+        // A row-column knob, centred in its cell and nudged up a little.
+        juce::Rectangle<int> knobInCell (Area cell)
+        {
+            const auto size = juce::jmin (0.72f * cell.getHeight(), 0.84f * cell.getWidth());
+            return { juce::roundToInt (cell.getX() + (cell.getWidth() - size) / 2.0f),
+                     juce::roundToInt (cell.getY() + (cell.getHeight() - size) / 2.0f - 0.01f * cell.getHeight()),
+                     juce::roundToInt (size),
+                     juce::roundToInt (size) };
+        }
+
+        // The mode selector and the Shape knob share the top of the centre.
+        void placeCentreControls (ControlBounds& c, Area centreCell, float width)
+        {
+            auto centre = centreCell.reduced (0.01f * width, 0.08f * centreCell.getHeight());
+            centre = centre.reduced (0.04f * centre.getWidth(), 0.0f);
+            const auto modeRow = centre.removeFromTop (0.2f * centre.getHeight());
+            const auto rowHeight = modeRow.getHeight();
+            const auto left = modeRow.getX();
+
+            const auto selectorWidth = 0.46f * modeRow.getWidth();
+            const auto segment = 0.96f * selectorWidth / 3.0f;
+            const auto y = roundedToInt (modeRow.getY() + 0.56f * rowHeight);
+            const auto h = roundedToInt (0.34f * rowHeight);
+
+            c.modeButtons[0] = { roundedToInt (left), y, roundedToInt (segment), h };
+            c.modeButtons[1] = { roundedToInt (left + segment), y, roundedToInt (segment), h };
+            c.modeButtons[2] = { roundedToInt (left + 2.0f * segment), y, roundedToInt (0.96f * selectorWidth - 2.0f * segment), h };
+
+            const auto rest = modeRow.getWidth() - selectorWidth;
+            const auto size = juce::jmin (0.72f * rowHeight, 0.22f * rest);
+            c.shape = { juce::roundToInt (left + selectorWidth + (rest - size) / 2.0f + 0.01f * rest),
+                        juce::roundToInt (modeRow.getY() + (rowHeight - size) / 2.0f - 0.2f * rowHeight),
+                        juce::roundToInt (size),
+                        juce::roundToInt (size) };
+        }
+
+        // Edge, Low Protect and the oversampling selector, left to right,
+        // with the brand panel at the right end.
+        void placeBottomControls (ControlBounds& c, const BottomCells& cells, Area strip)
+        {
+            const auto stripHeight = strip.getHeight();
+            const auto stripTop = strip.getY();
+
+            c.footer = cells.footer.reduced (0.02f * cells.footer.getWidth(), 0.08f * stripHeight);
+
+            auto knobInStripCell = [&] (Area cell, float sizeFraction) -> juce::Rectangle<int>
+            {
+                const auto size = juce::jmin (0.6f * stripHeight, sizeFraction * cell.getWidth());
+                return { juce::roundToInt (cell.getX() + (cell.getWidth() - size) / 2.0f),
+                         juce::roundToInt (stripTop + (stripHeight - size) / 2.0f),
+                         juce::roundToInt (size),
+                         juce::roundToInt (size) };
+            };
+
+            c.edge = knobInStripCell (cells.edge, 0.88f);
+            c.lowProtect = knobInStripCell (cells.lowProtect, 0.68f);
+
+            const auto selectorWidth = 0.8f * cells.selector.getWidth();
+            const auto left = cells.selector.getX() + 0.08f * cells.selector.getWidth();
+            const auto segment = selectorWidth / 4.0f;
+            const auto y = roundedToInt (stripTop + 0.5f * stripHeight - 0.11f * stripHeight);
+            const auto h = roundedToInt (0.22f * stripHeight);
+
+            for (size_t i = 0; i < 3; ++i)
+                c.oversamplingButtons[i] = { roundedToInt (left + (float) i * segment), y, roundedToInt (segment), h };
+
+            c.oversamplingButtons[3] = { roundedToInt (left + 3.0f * segment), y, roundedToInt (selectorWidth - 3.0f * segment), h };
+        }
+
+        // Input and Master sit under their meters' bars, at one size taken
+        // from the input column.
+        void placeMeterKnobs (ControlBounds& c, const Body& b)
+        {
+            auto knobZone = [] (Area meter)
+            {
+                auto inner = meter.reduced (0.16f * meter.getWidth(), 0.1f * meter.getHeight());
+                inner.removeFromTop (0.11f * inner.getHeight());
+                inner.removeFromTop (0.72f * inner.getHeight());
+                const auto below = inner.getHeight();
+                return inner.withY (inner.getY() + 0.18f * below).withHeight (0.78f * below);
+            };
+
+            const auto inputZone = knobZone (b.inputMeter);
+            const auto size = juce::jmin (0.92f * inputZone.getHeight(), 0.92f * inputZone.getWidth());
+
+            auto knobInZone = [size] (Area zone) -> juce::Rectangle<int>
+            {
+                return { juce::roundToInt (zone.getX() + (zone.getWidth() - size) / 2.0f),
+                         juce::roundToInt (zone.getY() + (zone.getHeight() - size) / 2.0f + 0.02f * zone.getHeight()),
+                         juce::roundToInt (size),
+                         juce::roundToInt (size) };
+            };
+
+            c.input = knobInZone (inputZone);
+            c.master = knobInZone (knobZone (b.outputMeter));
+        }
+
+        // Centred over the output meter, half of it above the meter's top.
+        juce::Rectangle<int> powerButton (const Body& b, float width, float height)
+        {
+            const auto powerSize = juce::jmin (0.08f * height, 0.044f * width);
+            return { roundedToInt (b.outputMeter.getCentreX() - powerSize / 2.0f),
+                     roundedToInt (b.outputMeter.getY() - 0.72f * powerSize),
+                     roundedToInt (powerSize),
+                     roundedToInt (powerSize) };
+        }
+    }
+
+    ControlBounds controlBounds (float width, float height)
+    {
+        const auto b = body (width, height);
+        const auto row = rowCells (b, width);
+        ControlBounds c;
+
+        c.ceiling = knobInCell (row.knobs[0]);
+        c.drive = knobInCell (row.knobs[1]);
+        c.mix = knobInCell (row.knobs[2]);
+        placeCentreControls (c, row.centre, width);
+        placeBottomControls (c, bottomCells (b, footerWidth (b), width), b.bottom);
+        placeMeterKnobs (c, b);
+        c.power = powerButton (b, width, height);
+        return c;
+    }
+
     Area centreSection (const Body& b, float width)
     {
         const auto centre = rowCells (b, width).centre;

@@ -55,6 +55,18 @@ namespace PanelGeometry
     // The footer's width as the layout reserves it.
     float footerWidth (const Body&);
 
+    // Where every control of the panel goes, and the footer as drawn: all the
+    // layout applies.
+    struct ControlBounds
+    {
+        juce::Rectangle<int> ceiling, drive, mix, shape, edge, lowProtect, input, master, power;
+        std::array<juce::Rectangle<int>, 3> modeButtons;            // Soft, Hard, Punch
+        std::array<juce::Rectangle<int>, 4> oversamplingButtons;    // Off, 2X, 4X, 8X
+        Area footer;
+    };
+
+    ControlBounds controlBounds (float width, float height);
+
     // The painted panel behind the curve display and the clip meter.
     Area centreSection (const Body&, float width);
     Area clipMeterArea (Area centreSection);

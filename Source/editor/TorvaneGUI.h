@@ -3,8 +3,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/PanelGeometry.h"
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -139,11 +137,7 @@ private:
     void selectParameterIndex (const char* parameterId, int index);
     void readPowerState();
 
-    void placeKnob (juce::Slider&, juce::Rectangle<float> cell);
     void placeValueLabel (juce::Label&, juce::Rectangle<float> knobBounds, bool below);
-    void placeCentreControls (juce::Rectangle<float> row, float width);
-    void placeBottomControls (const PanelGeometry::BottomCells& cells, juce::Rectangle<float> strip);
-    void placeMeterKnobs();
 
     static juce::PathStrokeType roundedStroke (float thickness);
 
@@ -187,7 +181,7 @@ private:
 
     std::array<KnobCaption, 5> knobCaptions;
 
-    juce::Rectangle<float> inputMeterArea, outputMeterArea, footerArea;
+    juce::Rectangle<float> footerArea;
 
     std::shared_ptr<juce::Drawable> logo;
 
