@@ -24,7 +24,7 @@ if [ "$run_sanitizer_stage" -eq 1 ]; then
     echo "== Debug build (clang) with AddressSanitizer and UndefinedBehaviorSanitizer: unit and host tests"
     sanitize_dir="$TORVANE_ROOT/build-sanitize"
     torvane_configure_sanitized "$sanitize_dir"
-    cmake --build "$sanitize_dir" --target TorvaneTests TorvaneHostTests TorvaneStateChunkFuzzer TorvanePresetFileFuzzer
+    cmake --build "$sanitize_dir" --target TorvaneTests TorvaneHostTests
     # Run directly rather than through ctest, so each program gets a time
     # limit of its own: a deadlock fails the stage instead of hanging it.
     HOME="$test_home" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -91,14 +91,18 @@ namespace PanelGeometry
 
     namespace
     {
+        // A knob's square bounds from its top-left corner and size.
+        juce::Rectangle<int> knobSquare (float x, float y, float size)
+        {
+            return { juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (size), juce::roundToInt (size) };
+        }
+
         // A row-column knob, centred in its cell and nudged up a little.
         juce::Rectangle<int> knobInCell (Area cell)
         {
             const auto size = juce::jmin (0.72f * cell.getHeight(), 0.84f * cell.getWidth());
-            return { juce::roundToInt (cell.getX() + (cell.getWidth() - size) / 2.0f),
-                     juce::roundToInt (cell.getY() + (cell.getHeight() - size) / 2.0f - 0.01f * cell.getHeight()),
-                     juce::roundToInt (size),
-                     juce::roundToInt (size) };
+            return knobSquare (cell.getX() + (cell.getWidth() - size) / 2.0f,
+                               cell.getY() + (cell.getHeight() - size) / 2.0f - 0.01f * cell.getHeight(), size);
         }
 
         // The mode selector and the Shape knob share the top of the centre.
@@ -121,10 +125,8 @@ namespace PanelGeometry
 
             const auto rest = modeRow.getWidth() - selectorWidth;
             const auto size = juce::jmin (0.72f * rowHeight, 0.22f * rest);
-            c.shape = { juce::roundToInt (left + selectorWidth + (rest - size) / 2.0f + 0.01f * rest),
-                        juce::roundToInt (modeRow.getY() + (rowHeight - size) / 2.0f - 0.2f * rowHeight),
-                        juce::roundToInt (size),
-                        juce::roundToInt (size) };
+            c.shape = knobSquare (left + selectorWidth + (rest - size) / 2.0f + 0.01f * rest,
+                                  modeRow.getY() + (rowHeight - size) / 2.0f - 0.2f * rowHeight, size);
         }
 
         // Edge, Low Protect and the oversampling selector, left to right,
@@ -139,10 +141,7 @@ namespace PanelGeometry
             auto knobInStripCell = [&] (Area cell, float sizeFraction) -> juce::Rectangle<int>
             {
                 const auto size = juce::jmin (0.6f * stripHeight, sizeFraction * cell.getWidth());
-                return { juce::roundToInt (cell.getX() + (cell.getWidth() - size) / 2.0f),
-                         juce::roundToInt (stripTop + (stripHeight - size) / 2.0f),
-                         juce::roundToInt (size),
-                         juce::roundToInt (size) };
+                return knobSquare (cell.getX() + (cell.getWidth() - size) / 2.0f, stripTop + (stripHeight - size) / 2.0f, size);
             };
 
             c.edge = knobInStripCell (cells.edge, 0.88f);
@@ -178,10 +177,8 @@ namespace PanelGeometry
 
             auto knobInZone = [size] (Area zone) -> juce::Rectangle<int>
             {
-                return { juce::roundToInt (zone.getX() + (zone.getWidth() - size) / 2.0f),
-                         juce::roundToInt (zone.getY() + (zone.getHeight() - size) / 2.0f + 0.02f * zone.getHeight()),
-                         juce::roundToInt (size),
-                         juce::roundToInt (size) };
+                return knobSquare (zone.getX() + (zone.getWidth() - size) / 2.0f,
+                                   zone.getY() + (zone.getHeight() - size) / 2.0f + 0.02f * zone.getHeight(), size);
             };
 
             c.input = knobInZone (inputZone);
