@@ -1,5 +1,5 @@
-#include "AudioFileInput.h"
-#include "AudioFileOutput.h"
+#include "files/AudioFileInput.h"
+#include "files/AudioFileOutput.h"
 #include "RenderTestSupport.h"
 #include "support/AudioComparison.h"
 

@@ -1,5 +1,5 @@
 #include "DemoSignal.h"
-#include "LoudnessMeter.h"
+#include "measuring/LoudnessMeter.h"
 
 #include <gtest/gtest.h>
 

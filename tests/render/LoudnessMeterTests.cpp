@@ -1,4 +1,4 @@
-#include "LoudnessMeter.h"
+#include "measuring/LoudnessMeter.h"
 #include "RenderTestSupport.h"
 
 using namespace RenderTestSupport;

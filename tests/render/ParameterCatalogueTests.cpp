@@ -1,4 +1,4 @@
-#include "ParameterCatalogue.h"
+#include "setup/ParameterCatalogue.h"
 
 #include <gtest/gtest.h>
 

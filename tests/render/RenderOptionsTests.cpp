@@ -1,4 +1,4 @@
-#include "RenderOptions.h"
+#include "options/RenderOptions.h"
 
 #include <gtest/gtest.h>
 

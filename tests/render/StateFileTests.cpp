@@ -1,5 +1,5 @@
 #include "RenderTestSupport.h"
-#include "StateFile.h"
+#include "setup/StateFile.h"
 
 using namespace RenderTestSupport;
 

@@ -1,5 +1,5 @@
 #include "RenderTestSupport.h"
-#include "TruePeakMeter.h"
+#include "measuring/TruePeakMeter.h"
 
 namespace
 {

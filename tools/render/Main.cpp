@@ -1,10 +1,10 @@
-#include "AudioFileInput.h"
-#include "AudioFileOutput.h"
+#include "files/AudioFileInput.h"
+#include "files/AudioFileOutput.h"
 #include "DemoSignal.h"
 #include "PluginHost.h"
-#include "PluginSetup.h"
+#include "setup/PluginSetup.h"
 #include "Renderer.h"
-#include "Summary.h"
+#include "report/Summary.h"
 
 #include <iostream>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AudioFileInput.h"
-#include "AudioFileOutput.h"
-#include "SignalMeter.h"
+#include "files/AudioFileInput.h"
+#include "files/AudioFileOutput.h"
+#include "measuring/SignalMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

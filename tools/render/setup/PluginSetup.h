@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ParameterCatalogue.h"
-#include "RenderOptions.h"
+#include "options/RenderOptions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

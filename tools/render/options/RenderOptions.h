@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterSetting.h"
+#include "setup/ParameterSetting.h"
 
 #include <juce_core/juce_core.h>
 
