@@ -57,6 +57,44 @@ TEST (RenderOptions, ReadsEveryOption)
     EXPECT_EQ (options->settings[1].plainValue, 3.0f);
 }
 
+TEST (RenderOptions, ReadsABatchWithTargetsAndExtraOutputs)
+{
+    juce::String error;
+    const auto options = parse ({ "--out-dir", "mastered", "--jobs", "3", "--target-lufs", "-10.5", "--max-true-peak", "-1",
+                                  "--json", "-", "--report", "pictures", "--delta", "removed", "--bits", "16",
+                                  "a.flac", "music", "b.wav" },
+                                error);
+    ASSERT_TRUE (options.has_value()) << error;
+
+    EXPECT_TRUE (options->isBatch());
+    EXPECT_EQ (options->outDir, fromWorkingFolder ("mastered"));
+    EXPECT_EQ (options->inputs, (juce::Array<juce::File> { fromWorkingFolder ("a.flac"), fromWorkingFolder ("music"),
+                                                           fromWorkingFolder ("b.wav") }));
+    EXPECT_EQ (options->jobs, 3);
+    EXPECT_EQ (options->targetLufs, -10.5);
+    EXPECT_EQ (options->maxTruePeak, -1.0);
+    EXPECT_TRUE (options->jsonToStandardOutput);
+    EXPECT_TRUE (options->writesJson());
+    EXPECT_EQ (options->reportPath, fromWorkingFolder ("pictures"));
+    EXPECT_EQ (options->deltaPath, fromWorkingFolder ("removed"));
+    EXPECT_EQ (options->bitsPerSample, 16);
+}
+
+TEST (RenderOptions, HelpNamesEveryOption)
+{
+    const auto usage = RenderOptions::usage();
+
+    for (const auto* option : { "--plugin PATH", "--set ID=VALUE", "--factory NAME", "--state FILE", "--out-dir DIR",
+                                "--jobs N", "--target-lufs X", "--max-true-peak Y", "--block N", "--bits 16|24|32",
+                                "--delta FILE", "--report FILE.png", "--json FILE", "--no-compensation", "--help, -h" })
+        EXPECT_TRUE (usage.contains (option)) << option;
+
+    juce::String error;
+
+    for (const auto* argument : { "--help", "-h" })
+        EXPECT_TRUE (parse ({ argument }, error)->showHelp) << argument;
+}
+
 TEST (RenderOptions, OutputDefaultsToTheInputsNameBesideIt)
 {
     juce::String error;
@@ -78,8 +116,16 @@ TEST (RenderOptions, RefusesWhatMakesNoSense)
         { { "--block", "0" }, "--block needs a whole number" },
         { { "--block", "12x" }, "--block needs a whole number" },
         { { "--block", "100000" }, "--block needs a whole number" },
-        { { "--bits", "16" }, "--bits needs 24" },
+        { { "--bits", "8" }, "--bits needs 16 or 24" },
         { { "a.wav", "b.wav", "c.wav" }, "too many files" },
+        { { "--out-dir", "mastered" }, "--out-dir needs at least one input" },
+        { { "--jobs", "0" }, "--jobs needs a whole number from 1" },
+        { { "--jobs", "two" }, "--jobs needs a whole number from 1" },
+        { { "--target-lufs", "loud" }, "--target-lufs needs a number from -70.0 to 0.0" },
+        { { "--target-lufs", "-1-2" }, "--target-lufs needs a number" },
+        { { "--target-lufs", "3" }, "--target-lufs needs a number from -70.0 to 0.0" },
+        { { "--max-true-peak", "0.5" }, "--max-true-peak needs a number from -20.0 to 0.0" },
+        { { "--json" }, "--json needs a value" },
     };
 
     for (const auto& test : cases)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <vector>
 
@@ -59,6 +61,7 @@ namespace RenderTestSupport
                                 double sampleRate, int bitsPerSample)
     {
         file.deleteFile();
+        file.getParentDirectory().createDirectory();
         auto stream = file.createOutputStream();
 
         if (stream == nullptr)
@@ -107,6 +110,18 @@ namespace RenderTestSupport
         return contents;
     }
 
+    // The names of what a folder holds, sorted.
+    inline juce::StringArray fileNamesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
     // A fresh empty folder, removed with this object.
     struct ScratchFolder
     {
@@ -122,17 +137,67 @@ namespace RenderTestSupport
 
         juce::File file (const juce::String& name) const   { return folder.getChildFile (name); }
 
-        juce::StringArray fileNames() const
-        {
-            juce::StringArray names;
-
-            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-                names.add (entry.getFile().getFileName());
-
-            names.sort (false);
-            return names;
-        }
+        juce::StringArray fileNames() const   { return fileNamesIn (folder); }
 
         juce::File folder = juce::File::createTempFile ("torvane-render-test");
     };
+
+    struct ToolRun
+    {
+        int exitCode = -1;
+        juce::String out, err;
+    };
+
+    // Runs the tool in workingFolder. Its output streams are caught in files
+    // of their own folder, so they never show among the files the tool writes.
+    inline ToolRun runRender (const juce::StringArray& arguments, const juce::File& workingFolder)
+    {
+        const ScratchFolder streams;
+        juce::StringArray command { "/bin/sh", "-c", "cd \"$1\" && out=\"$2\" && err=\"$3\" && shift 3 && exec \"$@\" >\"$out\" 2>\"$err\"",
+                                    "sh", workingFolder.getFullPathName(),
+                                    streams.file ("out").getFullPathName(), streams.file ("err").getFullPathName(),
+                                    TORVANE_RENDER_TOOL };
+        command.addArray (arguments);
+
+        ToolRun run;
+        juce::ChildProcess process;
+
+        if (! process.start (command, 0) || ! process.waitForProcessToFinish (120000))
+        {
+            ADD_FAILURE() << "torvane-render did not run: " << arguments.joinIntoString (" ");
+            return run;
+        }
+
+        run.exitCode = (int) process.getExitCode();
+        run.out = streams.file ("out").loadFileAsString();
+        run.err = streams.file ("err").loadFileAsString();
+        return run;
+    }
+
+    inline bool rendersCleanly (const ToolRun& run)
+    {
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        return run.exitCode == 0;
+    }
+
+    // The summary's text with every run of blanks made one, so that checks
+    // do not depend on column widths.
+    inline juce::String withSingleBlanks (const juce::String& text)
+    {
+        auto words = juce::StringArray::fromTokens (text, " ", {});
+        words.removeEmptyStrings();
+        return words.joinIntoString (" ");
+    }
+
+    inline bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+
+        return true;
+    }
 }

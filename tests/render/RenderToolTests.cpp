@@ -7,65 +7,6 @@ using namespace RenderTestSupport;
 // These run the built torvane-render as a user would, on files made here.
 namespace
 {
-    struct ToolRun
-    {
-        int exitCode = -1;
-        juce::String out, err;
-    };
-
-    // Runs the tool in workingFolder. Its output streams are caught in files
-    // of their own folder, so they never show among the files the tool writes.
-    ToolRun runRender (const juce::StringArray& arguments, const juce::File& workingFolder)
-    {
-        const ScratchFolder streams;
-        juce::StringArray command { "/bin/sh", "-c", "cd \"$1\" && out=\"$2\" && err=\"$3\" && shift 3 && exec \"$@\" >\"$out\" 2>\"$err\"",
-                                    "sh", workingFolder.getFullPathName(),
-                                    streams.file ("out").getFullPathName(), streams.file ("err").getFullPathName(),
-                                    TORVANE_RENDER_TOOL };
-        command.addArray (arguments);
-
-        ToolRun run;
-        juce::ChildProcess process;
-
-        if (! process.start (command, 0) || ! process.waitForProcessToFinish (120000))
-        {
-            ADD_FAILURE() << "torvane-render did not run: " << arguments.joinIntoString (" ");
-            return run;
-        }
-
-        run.exitCode = (int) process.getExitCode();
-        run.out = streams.file ("out").loadFileAsString();
-        run.err = streams.file ("err").loadFileAsString();
-        return run;
-    }
-
-    bool rendersCleanly (const ToolRun& run)
-    {
-        EXPECT_EQ (run.exitCode, 0) << run.err;
-        return run.exitCode == 0;
-    }
-
-    // The summary's text with every run of blanks made one, so that checks
-    // do not depend on column widths.
-    juce::String withSingleBlanks (const juce::String& text)
-    {
-        auto words = juce::StringArray::fromTokens (text, " ", {});
-        words.removeEmptyStrings();
-        return words.joinIntoString (" ");
-    }
-
-    bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return false;
-
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-
-        return true;
-    }
-
     // Loud noise with a sine under it, in 32-bit float so that it reads back exactly.
     juce::AudioBuffer<float> writeLoudInput (const juce::File& file, int numChannels, double sampleRate)
     {
@@ -248,7 +189,7 @@ TEST (RenderTool, EachErrorIsOneLineWithAFailingExitAndNoFileLeft)
     const Case cases[] {
         { { "missing.wav" }, "no such file" },
         { { "folder.wav" }, "not a file" },
-        { { "notes.txt" }, "not a WAV or AIFF file" },
+        { { "notes.txt" }, "not an audio file" },
         { { "three.wav" }, "has 3 channels" },
         { { "--set", "loudness=3", "in.wav" }, "unknown parameter \"loudness\"" },
         { { "--set", "ceiling=3", "in.wav" }, "ceiling=3 is out of range" },
@@ -260,7 +201,7 @@ TEST (RenderTool, EachErrorIsOneLineWithAFailingExitAndNoFileLeft)
         { { "--plugin", "nothing.vst3" }, "cannot load the plug-in" },
         { { "in.wav", "in.wav" }, "the output would overwrite the input" },
         { { "in.wav", "missing/out.wav" }, "cannot write" },
-        { { "--bits", "8", "in.wav" }, "--bits needs 24" },
+        { { "--bits", "8", "in.wav" }, "--bits needs 16" },
     };
 
     for (const auto& test : cases)

@@ -1,9 +1,8 @@
-#include "files/AudioFileInput.h"
-#include "files/AudioFileOutput.h"
 #include "DemoSignal.h"
 #include "PluginHost.h"
-#include "setup/PluginSetup.h"
-#include "Renderer.h"
+#include "batch/BatchRenderer.h"
+#include "files/AudioFileOutput.h"
+#include "report/JsonReport.h"
 #include "report/Summary.h"
 
 #include <iostream>
@@ -13,10 +12,6 @@
 namespace
 {
     constexpr double demoSampleRate = 48000.0;
-    constexpr int demoChannels = 2;
-
-    // Progress is shown only for renders long enough to keep someone waiting.
-    constexpr double progressAfterSeconds = 10.0;
 
     int fail (const juce::String& message, int exitCode = 1)
     {
@@ -34,22 +29,67 @@ namespace
             && output.commit (error);
     }
 
-    void showProgress (int& shownPercent, double fraction)
-    {
-        constexpr int percentStep = 5;
-        const auto percent = percentStep * (int) (100.0 * fraction / percentStep);
-
-        if (percent == shownPercent)
-            return;
-
-        shownPercent = percent;
-        std::cerr << "\rrendering " << percent << " %" << (percent == 100 ? "\n" : "") << std::flush;
-    }
-
     void printHelp (const ParameterCatalogue& catalogue)
     {
         std::cout << RenderOptions::usage() << "\nParameters (ID, range, default):\n  "
                   << catalogue.describe().joinIntoString ("\n  ") << std::endl;
+    }
+
+    int numWorkers (const RenderOptions& options, const std::vector<RenderJob>& jobs)
+    {
+        const auto runnable = (int) std::count_if (jobs.begin(), jobs.end(), [] (const auto& job) { return job.problem.isEmpty(); });
+        const auto wanted = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
+        return juce::jlimit (1, juce::jmax (1, runnable), wanted);
+    }
+
+    double secondsNow()
+    {
+        return juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    }
+
+    bool writeJson (const RenderOptions& options, const juce::String& json, juce::String& error)
+    {
+        if (options.jsonToStandardOutput)
+        {
+            std::cout << json << std::flush;
+            return true;
+        }
+
+        if (options.jsonFile.replaceWithText (json))
+            return true;
+
+        error = "cannot write " + options.jsonFile.getFullPathName();
+        return false;
+    }
+
+    int report (const RenderOptions& options, const RunDescription& run, const std::vector<FileResult>& results)
+    {
+        // With the JSON on standard output, the text goes beside it on standard error.
+        auto& summaryStream = options.jsonToStandardOutput ? std::cerr : std::cout;
+        const auto anyFailed = std::any_of (results.begin(), results.end(), [] (const auto& r) { return ! r.succeeded; });
+
+        if (options.isBatch())
+        {
+            for (const auto& result : results)
+                if (! result.succeeded)
+                    std::cerr << "torvane-render: " << result.job.input.getFileName() << ": " << result.error << "\n";
+
+            summaryStream << Summary::forBatch (run, results) << std::flush;
+        }
+        else if (results.front().succeeded)
+        {
+            summaryStream << Summary::forFile (run, results.front()) << std::flush;
+        }
+
+        juce::String error;
+
+        if (options.writesJson() && ! writeJson (options, JsonReport::format (run, options, results), error))
+            return fail (error);
+
+        if (! options.isBatch() && anyFailed)
+            return fail (results.front().error);
+
+        return anyFailed ? 1 : 0;
     }
 
     int run (const RenderOptions& options)
@@ -68,48 +108,35 @@ namespace
         if (! setup.has_value())
             return fail (error);
 
-        const auto inputFile = options.inputFile();
-        const auto outputFile = options.outputFile();
+        auto jobs = RenderJob::plan (options);
 
-        if (outputFile == inputFile)
-            return fail ("the output would overwrite the input: " + inputFile.getFullPathName());
+        // A single file that cannot be rendered fails before the plug-in loads.
+        if (! options.isBatch() && jobs.front().problem.isNotEmpty())
+            return fail (jobs.front().problem);
 
-        const auto isDemo = options.input == juce::File();
-        AudioFileInput input;
+        const RenderSettings settings { options.plugin, *setup, options.blockSize, options.bitsPerSample,
+                                        options.compensateLatency, { options.targetLufs, options.maxTruePeak } };
+        BatchRenderer batch (settings, catalogue, numWorkers (options, jobs));
 
-        if (! isDemo && ! input.open (inputFile, error))
+        if (! batch.load (error))
             return fail (error);
 
-        const auto sampleRate = isDemo ? demoSampleRate : input.getSampleRate();
-        const auto numChannels = isDemo ? demoChannels : input.getNumChannels();
-        const auto plugin = setup->loadPlugin (options.plugin, sampleRate, numChannels, options.blockSize, catalogue, error);
+        // The demo is written only once the plug-in is known to load, so a
+        // failed run leaves nothing behind.
+        if (! options.isBatch() && options.inputs.isEmpty())
+        {
+            if (! writeDemo (options.inputFile(), error))
+                return fail (error);
 
-        if (plugin == nullptr)
-            return fail (error);
+            jobs = RenderJob::plan (options);
+        }
 
-        if (isDemo && ! (writeDemo (inputFile, error) && input.open (inputFile, error)))
-            return fail (error);
-
-        AudioFileOutput output (outputFile);
-
-        if (! output.open (sampleRate, numChannels, options.bitsPerSample, error))
-            return fail (error);
-
-        Renderer renderer (*plugin, options.blockSize, options.compensateLatency);
-        int shownPercent = -1;
-
-        if ((double) input.getLengthInSamples() > progressAfterSeconds * sampleRate)
-            renderer.onProgress = [&shownPercent] (double fraction) { showProgress (shownPercent, fraction); };
-
-        Summary summary { plugin->getPluginDescription(), options.plugin, inputFile, outputFile,
-                          options.blockSize, options.bitsPerSample, options.compensateLatency, {} };
-
-        if (! renderer.render (input, output, summary.report, error) || ! output.commit (error))
-            return fail (error);
-
-        plugin->releaseResources();
-        std::cout << summary.format() << std::flush;
-        return 0;
+        const auto start = secondsNow();
+        const auto results = batch.run (jobs);
+        const RunDescription description { batch.getPluginDescription(), options.plugin, options.blockSize,
+                                           options.bitsPerSample, options.compensateLatency, settings.goal,
+                                           batch.getNumWorkers(), secondsNow() - start };
+        return report (options, description, results);
     }
 }
 

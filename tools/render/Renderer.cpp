@@ -6,6 +6,58 @@ namespace
     {
         return juce::Time::getMillisecondCounterHiRes() / 1000.0;
     }
+
+    // The input held back until the output it lines up with comes out of the
+    // plug-in: at most the latency plus a block or two.
+    class AlignedInput
+    {
+    public:
+        AlignedInput (int numChannels, int capacity)
+            : fifo (capacity + 1), samples (numChannels, capacity + 1)
+        {
+        }
+
+        void push (const juce::AudioBuffer<float>& buffer, int numSamples)
+        {
+            const auto scope = fifo.write (numSamples);
+
+            for (int c = 0; c < samples.getNumChannels(); ++c)
+            {
+                samples.copyFrom (c, scope.startIndex1, buffer, c, 0, scope.blockSize1);
+                samples.copyFrom (c, scope.startIndex2, buffer, c, scope.blockSize1, scope.blockSize2);
+            }
+        }
+
+        void pushSilence (int numSamples)
+        {
+            const auto scope = fifo.write (numSamples);
+
+            for (int c = 0; c < samples.getNumChannels(); ++c)
+            {
+                samples.clear (c, scope.startIndex1, scope.blockSize1);
+                samples.clear (c, scope.startIndex2, scope.blockSize2);
+            }
+        }
+
+        // Takes the oldest numSamples and makes the buffer's samples from
+        // startSample on the input minus what they were.
+        void popInputMinus (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+        {
+            const auto scope = fifo.read (numSamples);
+
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+            {
+                auto* out = buffer.getWritePointer (c, startSample);
+                juce::FloatVectorOperations::subtract (out, samples.getReadPointer (c, scope.startIndex1), out, scope.blockSize1);
+                juce::FloatVectorOperations::subtract (out + scope.blockSize1, samples.getReadPointer (c, scope.startIndex2),
+                                                       out + scope.blockSize1, scope.blockSize2);
+            }
+        }
+
+    private:
+        juce::AbstractFifo fifo;
+        juce::AudioBuffer<float> samples;
+    };
 }
 
 Renderer::Renderer (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse, bool compensate)
@@ -13,7 +65,8 @@ Renderer::Renderer (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse, 
 {
 }
 
-bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, RenderReport& report, juce::String& error)
+bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFileOutput* delta,
+                       RenderReport& report, juce::String& error)
 {
     const auto start = secondsNow();
     const auto length = input.getLengthInSamples();
@@ -24,14 +77,25 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, RenderRep
     SignalMeter inputMeter (report.sampleRate, report.numChannels);
     SignalMeter outputMeter (report.sampleRate, report.numChannels);
     juce::AudioBuffer<float> buffer (report.numChannels, blockSize);
+    juce::AudioBuffer<float> inputBlock (report.numChannels, blockSize);
     juce::MidiBuffer midi;
+    std::optional<AlignedInput> alignedInput;
     juce::int64 samplesRead = 0, samplesWritten = 0;
     int samplesToSkip = 0;
+
+    const auto fail = [&] (const AudioFileOutput& file)
+    {
+        error = "cannot write " + file.getTarget().getFullPathName();
+        return false;
+    };
 
     while (samplesWritten < length)
     {
         input.read (buffer, blockSize);
         inputMeter.process (buffer, 0, (int) juce::jlimit<juce::int64> (0, blockSize, length - samplesRead));
+
+        if (delta != nullptr)
+            inputBlock.makeCopyOf (buffer, true);
 
         const auto beforePlugin = secondsNow();
         plugin.processBlock (buffer, midi);
@@ -43,7 +107,20 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, RenderRep
         {
             report.latencySamples = plugin.getLatencySamples();
             samplesToSkip = compensateLatency ? report.latencySamples : 0;
+
+            if (delta != nullptr)
+            {
+                alignedInput.emplace (report.numChannels, report.latencySamples + 2 * blockSize);
+
+                // Without compensation the output starts with the latency, so
+                // the input it lines up with starts that much later.
+                if (! compensateLatency)
+                    alignedInput->pushSilence (report.latencySamples);
+            }
         }
+
+        if (alignedInput.has_value())
+            alignedInput->push (inputBlock, blockSize);
 
         samplesRead += blockSize;
 
@@ -54,19 +131,26 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, RenderRep
         outputMeter.process (buffer, skipped, kept);
 
         if (kept > 0 && ! output.write (buffer, skipped, kept))
+            return fail (output);
+
+        if (alignedInput.has_value())
         {
-            error = "cannot write " + output.getTarget().getFullPathName();
-            return false;
+            alignedInput->popInputMinus (buffer, skipped, kept);
+
+            if (kept > 0 && ! delta->write (buffer, skipped, kept))
+                return fail (*delta);
         }
 
         samplesWritten += kept;
 
         if (onProgress != nullptr)
-            onProgress ((double) samplesWritten / (double) length);
+            onProgress (samplesWritten);
     }
 
-    report.input = inputMeter.getLevels();
-    report.output = outputMeter.getLevels();
+    report.input = inputMeter.finish();
+    report.output = outputMeter.finish();
+    report.inputHistory = inputMeter.getHistory();
+    report.outputHistory = outputMeter.getHistory();
     report.seconds = secondsNow() - start;
     return true;
 }

@@ -15,12 +15,13 @@ struct RenderReport
     int numChannels = 0;
     juce::int64 numSamples = 0;
     SignalLevels input, output;
+    LevelHistory inputHistory, outputHistory;
     int latencySamples = 0;
     double seconds = 0.0;           // the whole render: reading, processing, measuring, writing
     double pluginSeconds = 0.0;     // inside the plug-in's processBlock
 };
 
-// Streams a file through a prepared plug-in into a WAV file in blocks of
+// Streams a file through a prepared plug-in into an audio file in blocks of
 // equal size, as a host plays it, and measures what goes in and what comes
 // out. With latency compensation the reported latency is cut from the start
 // and made up with silence fed in after the end, so the output lines up with
@@ -30,10 +31,13 @@ class Renderer
 public:
     Renderer (juce::AudioPluginInstance& plugin, int blockSize, bool compensateLatency);
 
-    bool render (AudioFileInput& input, AudioFileOutput& output, RenderReport& report, juce::String& error);
+    // delta, when given, receives the input as it lines up with the output,
+    // minus the output: what the plug-in took away.
+    bool render (AudioFileInput& input, AudioFileOutput& output, AudioFileOutput* delta,
+                 RenderReport& report, juce::String& error);
 
-    // Called after every block with the fraction of the output written.
-    std::function<void (double)> onProgress;
+    // Called after every block with the number of output samples written so far.
+    std::function<void (juce::int64)> onProgress;
 
 private:
     juce::AudioPluginInstance& plugin;

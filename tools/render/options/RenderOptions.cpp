@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include <functional>
+
 namespace
 {
     juce::File fileFromArgument (const juce::String& argument)
@@ -15,7 +17,177 @@ namespace
         return text.getIntValue();
     }
 
+    std::optional<double> decimalNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("+-.0123456789")
+            || trimmed.lastIndexOfAnyOf ("+-") > 0 || trimmed.indexOfChar ('.') != trimmed.lastIndexOfChar ('.')
+            || ! trimmed.containsAnyOf ("0123456789"))
+            return std::nullopt;
+
+        return trimmed.getDoubleValue();
+    }
+
     constexpr int largestBlockSize = 65536;
+    constexpr int mostJobs = 256;
+
+    // One command-line option: how it is written, what its value is called
+    // (empty for a switch), its line in --help, and what it does to the options.
+    struct Option
+    {
+        const char* name;
+        const char* alias;
+        const char* argument;
+        const char* help;
+        std::function<bool (RenderOptions&, const juce::String& value, juce::String& error)> apply;
+    };
+
+    bool refuse (juce::String& error, const juce::String& reason)
+    {
+        error = reason;
+        return false;
+    }
+
+    bool setDecibels (std::optional<double>& target, const char* name, double lowest, double highest,
+                      const juce::String& value, juce::String& error)
+    {
+        const auto number = decimalNumber (value);
+
+        if (! number.has_value() || *number < lowest || *number > highest)
+            return refuse (error, juce::String (name) + " needs a number from " + juce::String (lowest, 1) + " to "
+                                      + juce::String (highest, 1) + ", not \"" + value + "\"");
+
+        target = *number;
+        return true;
+    }
+
+    const std::vector<Option>& optionTable()
+    {
+        static const std::vector<Option> table {
+            { "--plugin", nullptr, "PATH",
+              "the .vst3 or .lv2 bundle to load (default: the VST3 one built with this tool)",
+              [] (auto& o, auto& v, auto&) { o.plugin = fileFromArgument (v); return true; } },
+            { "--set", nullptr, "ID=VALUE",
+              "set a parameter to a plain value, e.g. --set ceiling=-0.3",
+              [] (auto& o, auto& v, auto& error)
+              {
+                  const auto setting = ParameterSetting::parse (v);
+
+                  if (! setting.has_value())
+                      return refuse (error, "--set needs ID=VALUE with a number, not \"" + v + "\"");
+
+                  o.settings.push_back (*setting);
+                  return true;
+              } },
+            { "--factory", nullptr, "NAME",
+              "load a factory preset, e.g. --factory \"Warm Masters\"",
+              [] (auto& o, auto& v, auto&) { o.factoryPreset = v; return true; } },
+            { "--state", nullptr, "FILE",
+              "load a user preset file or a saved state chunk",
+              [] (auto& o, auto& v, auto&) { o.stateFile = fileFromArgument (v); return true; } },
+            { "--out-dir", nullptr, "DIR",
+              "render every INPUT (files, or folders of audio files) into DIR, under the input's name;\n"
+              "formats this tool cannot write become .wav",
+              [] (auto& o, auto& v, auto&) { o.outDir = fileFromArgument (v); return true; } },
+            { "--jobs", nullptr, "N",
+              "render N files at once, one plug-in instance each (default: one per core)",
+              [] (auto& o, auto& v, auto& error)
+              {
+                  const auto jobs = wholeNumber (v);
+
+                  if (! jobs.has_value() || *jobs < 1 || *jobs > mostJobs)
+                      return refuse (error, "--jobs needs a whole number from 1 to " + juce::String (mostJobs) + ", not \"" + v + "\"");
+
+                  o.jobs = *jobs;
+                  return true;
+              } },
+            { "--target-lufs", nullptr, "X",
+              "find the input gain at which the output's integrated loudness is X LUFS (within 0.1 LU)",
+              [] (auto& o, auto& v, auto& error) { return setDecibels (o.targetLufs, "--target-lufs", -70.0, 0.0, v, error); } },
+            { "--max-true-peak", nullptr, "Y",
+              "then lower the ceiling as little as needed for a true peak of at most Y dBTP",
+              [] (auto& o, auto& v, auto& error) { return setDecibels (o.maxTruePeak, "--max-true-peak", -20.0, 0.0, v, error); } },
+            { "--block", nullptr, "N",
+              "host block size in samples (default 512)",
+              [] (auto& o, auto& v, auto& error)
+              {
+                  const auto blockSize = wholeNumber (v);
+
+                  if (! blockSize.has_value() || *blockSize < 1 || *blockSize > largestBlockSize)
+                      return refuse (error, "--block needs a whole number from 1 to " + juce::String (largestBlockSize) + ", not \"" + v + "\"");
+
+                  o.blockSize = *blockSize;
+                  return true;
+              } },
+            { "--bits", nullptr, "16|24|32",
+              "16-bit (with TPDF dither) or 24-bit integer, or 32-bit floating-point output (default 24)",
+              [] (auto& o, auto& v, auto& error)
+              {
+                  if (v != "16" && v != "24" && v != "32")
+                      return refuse (error, "--bits needs 16 or 24 (integer) or 32 (floating point), not \"" + v + "\"");
+
+                  o.bitsPerSample = v.getIntValue();
+                  return true;
+              } },
+            { "--delta", nullptr, "FILE",
+              "also write what the plug-in took away: the latency-aligned input minus the output\n"
+              "(with --out-dir, FILE is a folder that gets one file per input)",
+              [] (auto& o, auto& v, auto&) { o.deltaPath = fileFromArgument (v); return true; } },
+            { "--report", nullptr, "FILE.png",
+              "draw a picture of the render: waveforms, loudness, gain change and level curve\n"
+              "(with --out-dir, a folder that gets one picture per input)",
+              [] (auto& o, auto& v, auto&) { o.reportPath = fileFromArgument (v); return true; } },
+            { "--json", nullptr, "FILE",
+              "write every figure of the summary as JSON; - for standard output (the text\n"
+              "summary then goes to standard error)",
+              [] (auto& o, auto& v, auto&)
+              {
+                  o.jsonToStandardOutput = v == "-";
+                  o.jsonFile = o.jsonToStandardOutput ? juce::File() : fileFromArgument (v);
+                  return true;
+              } },
+            { "--no-compensation", nullptr, nullptr,
+              "keep the plug-in's latency at the start of the output",
+              [] (auto& o, auto&, auto&) { o.compensateLatency = false; return true; } },
+            { "--help", "-h", nullptr,
+              "show this text",
+              [] (auto& o, auto&, auto&) { o.showHelp = true; return true; } },
+        };
+
+        return table;
+    }
+
+    const Option* findOption (const juce::String& argument)
+    {
+        for (const auto& option : optionTable())
+            if (argument == option.name || (option.alias != nullptr && argument == option.alias))
+                return &option;
+
+        return nullptr;
+    }
+
+    bool isOption (const juce::String& argument)
+    {
+        return argument.startsWith ("-") && argument != "-";
+    }
+
+    bool placeFiles (RenderOptions& options, const juce::StringArray& files, juce::String& error)
+    {
+        for (const auto& name : files)
+            options.inputs.add (fileFromArgument (name));
+
+        if (options.isBatch())
+            return options.inputs.isEmpty() ? refuse (error, "--out-dir needs at least one input file or folder") : true;
+
+        if (options.inputs.size() > 2)
+            return refuse (error, "too many files: give an input and at most one output, or use --out-dir DIR for several inputs");
+
+        if (options.inputs.size() == 2)
+            options.output = options.inputs.removeAndReturn (1);
+
+        return true;
+    }
 }
 
 std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& arguments,
@@ -24,13 +196,27 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
 {
     RenderOptions options;
     options.plugin = defaultPlugin;
-    juce::StringArray positional;
+    juce::StringArray files;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-        const auto takesValue = argument == "--plugin" || argument == "--set" || argument == "--factory"
-                             || argument == "--state" || argument == "--block" || argument == "--bits";
+
+        if (! isOption (argument))
+        {
+            files.add (argument);
+            continue;
+        }
+
+        const auto* option = findOption (argument);
+
+        if (option == nullptr)
+        {
+            error = "unknown option " + argument + " (see --help)";
+            return std::nullopt;
+        }
+
+        const auto takesValue = option->argument != nullptr;
 
         if (takesValue && i + 1 >= arguments.size())
         {
@@ -38,91 +224,19 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
             return std::nullopt;
         }
 
-        const auto value = takesValue ? arguments[++i] : juce::String();
-
-        if (argument == "--help" || argument == "-h")
-        {
-            options.showHelp = true;
-        }
-        else if (argument == "--no-compensation")
-        {
-            options.compensateLatency = false;
-        }
-        else if (argument == "--plugin")
-        {
-            options.plugin = fileFromArgument (value);
-        }
-        else if (argument == "--state")
-        {
-            options.stateFile = fileFromArgument (value);
-        }
-        else if (argument == "--factory")
-        {
-            options.factoryPreset = value;
-        }
-        else if (argument == "--set")
-        {
-            const auto setting = ParameterSetting::parse (value);
-
-            if (! setting.has_value())
-            {
-                error = "--set needs ID=VALUE with a number, not \"" + value + "\"";
-                return std::nullopt;
-            }
-
-            options.settings.push_back (*setting);
-        }
-        else if (argument == "--block")
-        {
-            const auto blockSize = wholeNumber (value);
-
-            if (! blockSize.has_value() || *blockSize < 1 || *blockSize > largestBlockSize)
-            {
-                error = "--block needs a whole number from 1 to " + juce::String (largestBlockSize) + ", not \"" + value + "\"";
-                return std::nullopt;
-            }
-
-            options.blockSize = *blockSize;
-        }
-        else if (argument == "--bits")
-        {
-            if (value != "24" && value != "32")
-            {
-                error = "--bits needs 24 (integer) or 32 (floating point), not \"" + value + "\"";
-                return std::nullopt;
-            }
-
-            options.bitsPerSample = value.getIntValue();
-        }
-        else if (argument.startsWith ("-") && argument != "-")
-        {
-            error = "unknown option " + argument + " (see --help)";
+        if (! option->apply (options, takesValue ? arguments[++i] : juce::String(), error))
             return std::nullopt;
-        }
-        else
-        {
-            positional.add (argument);
-        }
     }
 
-    if (positional.size() > 2)
-    {
-        error = "too many files: give an input and at most one output";
+    if (! placeFiles (options, files, error))
         return std::nullopt;
-    }
-
-    if (positional.size() > 0)
-        options.input = fileFromArgument (positional[0]);
-
-    if (positional.size() > 1)
-        options.output = fileFromArgument (positional[1]);
 
     return options;
 }
 
 juce::File RenderOptions::inputFile() const
 {
-    return input != juce::File() ? input : fileFromArgument (demoFileName);
+    return inputs.isEmpty() ? fileFromArgument (demoFileName) : inputs.getFirst();
 }
 
 juce::File RenderOptions::outputFile() const
@@ -136,22 +250,38 @@ juce::File RenderOptions::outputFile() const
 
 juce::String RenderOptions::usage()
 {
-    return "Usage: torvane-render [options] [INPUT [OUTPUT]]\n"
-           "\n"
-           "Renders a mono or stereo WAV or AIFF file through a Torvane VST3 or LV2 bundle,\n"
-           "writes a WAV file at the input's sample rate, then prints levels and loudness.\n"
-           "Without INPUT it writes a built-in demo to " + juce::String (demoFileName) + " and renders that.\n"
-           "OUTPUT defaults to INPUT's name with \"-torvane.wav\" in place of its extension.\n"
-           "\n"
-           "  --plugin PATH      the .vst3 or .lv2 bundle to load (default: the VST3 one built\n"
-           "                     with this tool)\n"
-           "  --set ID=VALUE     set a parameter to a plain value, e.g. --set ceiling=-0.3\n"
-           "  --factory NAME     load a factory preset, e.g. --factory \"Warm Masters\"\n"
-           "  --state FILE       load a user preset file or a saved state chunk\n"
-           "  --block N          host block size in samples (default 512)\n"
-           "  --bits 24|32       24-bit integer or 32-bit floating-point output (default 24)\n"
-           "  --no-compensation  keep the plug-in's latency at the start of the output\n"
-           "  --help             show this text\n"
-           "\n"
-           "Settings apply in this order: --state, then --factory, then each --set.\n";
+    juce::String text;
+    text << "Usage: torvane-render [options] [INPUT [OUTPUT]]\n"
+            "       torvane-render [options] --out-dir DIR INPUT...\n"
+            "\n"
+            "Renders mono or stereo audio files (WAV, RF64, Wave64, AIFF, CAF, FLAC, Ogg Vorbis)\n"
+            "through a Torvane VST3 or LV2 bundle, writes them at the input's sample rate as\n"
+            "WAV, FLAC or AIFF (by the output's extension), then prints levels and loudness.\n"
+            "Without INPUT it writes a built-in demo to " << demoFileName << " and renders that.\n"
+            "OUTPUT defaults to INPUT's name with \"-torvane.wav\" in place of its extension.\n"
+            "\n";
+
+    for (const auto& option : optionTable())
+    {
+        auto head = juce::String (option.name);
+
+        if (option.argument != nullptr)
+            head << " " << option.argument;
+
+        if (option.alias != nullptr)
+            head << ", " << option.alias;
+
+        auto lines = juce::StringArray::fromLines (option.help);
+        text << "  " << head.paddedRight (' ', 22) << " " << lines[0] << "\n";
+
+        for (int i = 1; i < lines.size(); ++i)
+            text << juce::String().paddedRight (' ', 25) << lines[i] << "\n";
+    }
+
+    text << "\n"
+            "Settings apply in this order: --state, then --factory, then each --set; a loudness\n"
+            "target then sets the input gain and a true-peak limit lowers the ceiling.\n"
+            "A failed file in a batch is reported on its line and leaves no file behind; the\n"
+            "exit code is non-zero when any file failed.\n";
+    return text;
 }

@@ -10,8 +10,9 @@
 // What the command line asks for.
 struct RenderOptions
 {
-    juce::File input;       // none: render the built-in demo
-    juce::File output;      // none: beside the input, named after it
+    juce::Array<juce::File> inputs;     // files and folders; none: render the built-in demo
+    juce::File output;                  // one input without --out-dir; none: beside the input
+    juce::File outDir;                  // a batch: every output lands here
     juce::File plugin;
     juce::File stateFile;
     juce::String factoryPreset;
@@ -19,6 +20,13 @@ struct RenderOptions
     int blockSize = 512;
     int bitsPerSample = 24;
     bool compensateLatency = true;
+    int jobs = 0;                       // 0: one per core
+    std::optional<double> targetLufs;
+    std::optional<double> maxTruePeak;  // dBTP
+    juce::File jsonFile;
+    bool jsonToStandardOutput = false;
+    juce::File reportPath;              // a PNG file, or a folder of them for a batch
+    juce::File deltaPath;               // an audio file, or a folder of them for a batch
     bool showHelp = false;
 
     // The demo's input when no input file is given, in the current folder.
@@ -30,7 +38,10 @@ struct RenderOptions
                                                const juce::File& defaultPlugin,
                                                juce::String& error);
 
-    // The input to render and the file to write, once the demo is settled.
+    bool isBatch() const    { return outDir != juce::File(); }
+    bool writesJson() const { return jsonToStandardOutput || jsonFile != juce::File(); }
+
+    // For a single render: the input, once the demo is settled, and the file to write.
     juce::File inputFile() const;
     juce::File outputFile() const;
 

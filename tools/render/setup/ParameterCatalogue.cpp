@@ -18,12 +18,12 @@ bool ParameterCatalogue::check (const ParameterSetting& setting, juce::String& e
         return false;
     }
 
-    const auto& range = parameter->getNormalisableRange();
+    const auto& parameterRange = parameter->getNormalisableRange();
 
-    if (setting.plainValue < range.start || setting.plainValue > range.end)
+    if (setting.plainValue < parameterRange.start || setting.plainValue > parameterRange.end)
     {
         error = setting.id + "=" + juce::String (setting.plainValue) + " is out of range: "
-              + juce::String (range.start) + " to " + juce::String (range.end);
+              + juce::String (parameterRange.start) + " to " + juce::String (parameterRange.end);
         return false;
     }
 
@@ -37,8 +37,19 @@ juce::String ParameterCatalogue::hostName (const ParameterSetting& setting) cons
 
 float ParameterCatalogue::normalisedValue (const ParameterSetting& setting) const
 {
-    const auto& range = state.getParameter (setting.id)->getNormalisableRange();
-    return range.convertTo0to1 (range.snapToLegalValue (setting.plainValue));
+    const auto parameterRange = range (setting.id);
+    return parameterRange.convertTo0to1 (parameterRange.snapToLegalValue (setting.plainValue));
+}
+
+juce::NormalisableRange<float> ParameterCatalogue::range (const juce::String& id) const
+{
+    return state.getParameter (id)->getNormalisableRange();
+}
+
+float ParameterCatalogue::plainValue (const juce::String& id, float normalised) const
+{
+    const auto parameterRange = range (id);
+    return parameterRange.snapToLegalValue (parameterRange.convertFrom0to1 (normalised));
 }
 
 juce::StringArray ParameterCatalogue::describe() const
@@ -48,14 +59,14 @@ juce::StringArray ParameterCatalogue::describe() const
     for (auto* id : ParameterIds::all)
     {
         const auto* parameter = state.getParameter (id);
-        const auto& range = parameter->getNormalisableRange();
+        const auto& parameterRange = parameter->getNormalisableRange();
         auto line = juce::String (id).paddedRight (' ', 14)
-                  + juce::String (range.start) + " to " + juce::String (range.end);
+                  + juce::String (parameterRange.start) + " to " + juce::String (parameterRange.end);
 
         if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
             line << " (" << choice->choices.joinIntoString (", ") << ")";
 
-        lines.add (line + ", default " + juce::String (range.convertFrom0to1 (parameter->getDefaultValue())));
+        lines.add (line + ", default " + juce::String (parameterRange.convertFrom0to1 (parameter->getDefaultValue())));
     }
 
     return lines;

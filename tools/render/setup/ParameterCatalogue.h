@@ -21,6 +21,11 @@ public:
     juce::String hostName (const ParameterSetting& setting) const;
     float normalisedValue (const ParameterSetting& setting) const;
 
+    // For a known ID: the parameter's range, and the plain value of a
+    // normalised one as the host reports it.
+    juce::NormalisableRange<float> range (const juce::String& id) const;
+    float plainValue (const juce::String& id, float normalised) const;
+
     // One line per parameter: ID, range and default, for the usage text.
     juce::StringArray describe() const;
 

@@ -4,6 +4,24 @@
 #include "PluginHost.h"
 #include "StateFile.h"
 
+namespace
+{
+    bool applySetting (juce::AudioPluginInstance& plugin, const ParameterSetting& setting,
+                       const ParameterCatalogue& catalogue, juce::String& error)
+    {
+        auto* parameter = PluginHost::findParameter (plugin, catalogue.hostName (setting));
+
+        if (parameter == nullptr)
+        {
+            error = "the plug-in has no parameter \"" + catalogue.hostName (setting) + "\"";
+            return false;
+        }
+
+        parameter->setValueNotifyingHost (catalogue.normalisedValue (setting));
+        return true;
+    }
+}
+
 std::optional<PluginSetup> PluginSetup::gather (const RenderOptions& options,
                                                 const ParameterCatalogue& catalogue,
                                                 juce::String& error)
@@ -42,50 +60,41 @@ std::optional<PluginSetup> PluginSetup::gather (const RenderOptions& options,
     return setup;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> PluginSetup::loadPlugin (const juce::File& bundle,
-                                                                    double sampleRate,
-                                                                    int numChannels,
-                                                                    int blockSize,
-                                                                    const ParameterCatalogue& catalogue,
-                                                                    juce::String& error) const
+bool PluginSetup::prepare (juce::AudioPluginInstance& plugin, double sampleRate, int numChannels, int blockSize,
+                           juce::String& error)
 {
-    auto plugin = PluginHost::load (bundle, sampleRate, blockSize, error);
-
-    if (plugin == nullptr)
-    {
-        error = "cannot load the plug-in: " + error;
-        return nullptr;
-    }
-
     const auto channels = juce::AudioChannelSet::canonicalChannelSet (numChannels);
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (channels);
     layout.outputBuses.add (channels);
 
-    if (! plugin->setBusesLayout (layout))
+    plugin.releaseResources();
+
+    if (! plugin.setBusesLayout (layout))
     {
         error = "the plug-in does not process " + channels.getDescription().toLowerCase() + " audio";
-        return nullptr;
+        return false;
     }
 
-    plugin->prepareToPlay (sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+    return true;
+}
+
+bool PluginSetup::apply (juce::AudioPluginInstance& plugin,
+                         const juce::MemoryBlock& defaults,
+                         const std::vector<ParameterSetting>& extraSettings,
+                         const ParameterCatalogue& catalogue,
+                         juce::String& error) const
+{
+    PluginHost::setComponentState (plugin, defaults);
 
     if (state.has_value())
-        PluginHost::setComponentState (*plugin, *state);
+        PluginHost::setComponentState (plugin, *state);
 
-    for (const auto& setting : settings)
-    {
-        auto* parameter = PluginHost::findParameter (*plugin, catalogue.hostName (setting));
+    for (const auto* list : { &settings, &extraSettings })
+        for (const auto& setting : *list)
+            if (! applySetting (plugin, setting, catalogue, error))
+                return false;
 
-        if (parameter == nullptr)
-        {
-            error = "the plug-in has no parameter \"" + catalogue.hostName (setting) + "\"";
-            return nullptr;
-        }
-
-        parameter->setValueNotifyingHost (catalogue.normalisedValue (setting));
-    }
-
-    PluginHost::settle (*plugin, sampleRate, blockSize);
-    return plugin;
+    return true;
 }

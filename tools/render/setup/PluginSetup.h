@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ParameterCatalogue.h"
 #include "options/RenderOptions.h"
+#include "setup/ParameterCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,13 +21,18 @@ struct PluginSetup
                                               const ParameterCatalogue& catalogue,
                                               juce::String& error);
 
-    // Loads the plug-in with a bus layout for the channel count, prepares it,
-    // applies the state and then the settings, and lets it settle so that the
-    // first block already runs at those settings.
-    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
-                                                           double sampleRate,
-                                                           int numChannels,
-                                                           int blockSize,
-                                                           const ParameterCatalogue& catalogue,
-                                                           juce::String& error) const;
+    // Gives the plug-in a bus layout for the channel count and prepares it,
+    // which clears everything it remembers of earlier audio.
+    static bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int numChannels, int blockSize,
+                         juce::String& error);
+
+    // Puts the plug-in back to its defaults (the state it had when loaded),
+    // then applies the state, the settings and last the extra settings, such
+    // as a loudness search's. The plug-in ramps to them in its next blocks:
+    // PluginHost::settle lets it.
+    bool apply (juce::AudioPluginInstance& plugin,
+                const juce::MemoryBlock& defaults,
+                const std::vector<ParameterSetting>& extraSettings,
+                const ParameterCatalogue& catalogue,
+                juce::String& error) const;
 };
