@@ -37,7 +37,7 @@ namespace
     {
         const auto& samples = file.samples;
         const auto numChannels = (unsigned int) samples.getNumChannels();
-        auto* state = ebur128_init (numChannels, (unsigned long) file.sampleRate, EBU128_MODE_I | EBU128_MODE_TRUE_PEAK);
+        auto* state = ebur128_init (numChannels, (unsigned long) file.sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
         std::vector<float> interleaved ((size_t) samples.getNumSamples() * numChannels);
 
         for (int i = 0; i < samples.getNumSamples(); ++i)
