@@ -65,8 +65,8 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, RenderRep
             onProgress ((double) samplesWritten / (double) length);
     }
 
-    report.input = inputMeter.getLevels();
-    report.output = outputMeter.getLevels();
+    report.input = inputMeter.finish();
+    report.output = outputMeter.finish();
     report.seconds = secondsNow() - start;
     return true;
 }

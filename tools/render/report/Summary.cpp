@@ -59,10 +59,10 @@ juce::String Summary::format() const
          << channelsName (r.numChannels) << ", blocks of " << blockSize << ", "
          << (bitsPerSample == 32 ? "32-bit float" : "24-bit") << " WAV\n"
          << row ({}, "input", "output")
-         << row ("sample peak", decibels (r.input.samplePeak, "dBFS"), decibels (r.output.samplePeak, "dBFS"))
-         << row ("true peak", decibels (r.input.truePeak, "dBTP"), decibels (r.output.truePeak, "dBTP"))
-         << row ("loudness", lufs (r.input.loudness), lufs (r.output.loudness),
-                 difference (r.input.loudness, r.output.loudness))
+         << row ("sample peak", decibels (r.input.samplePeak(), "dBFS"), decibels (r.output.samplePeak(), "dBFS"))
+         << row ("true peak", decibels (r.input.truePeak(), "dBTP"), decibels (r.output.truePeak(), "dBTP"))
+         << row ("loudness", lufs (r.input.integrated), lufs (r.output.integrated),
+                 difference (r.input.integrated, r.output.integrated))
          << "  latency      " << r.latencySamples << " samples, "
          << (compensated ? "compensated" : "kept in the output") << "\n"
          << "  time         " << juce::String (r.seconds, 2) << " s, real-time factor "
