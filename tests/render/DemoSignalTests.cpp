@@ -1,5 +1,5 @@
 #include "DemoSignal.h"
-#include "measuring/LoudnessMeter.h"
+#include "measuring/SignalMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,12 @@ TEST (DemoSignal, SameSignalAtEveryCall)
 TEST (DemoSignal, PeaksStandWellAboveItsLoudness)
 {
     const auto demo = DemoSignal::generate (48000.0);
-    LoudnessMeter meter (48000.0, 2);
+    SignalMeter meter (48000.0, 2);
     meter.process (demo, 0, demo.getNumSamples());
+    const auto loudness = meter.finish().integrated;
 
     const auto peakDecibels = juce::Decibels::gainToDecibels (demo.getMagnitude (0, demo.getNumSamples()));
-    EXPECT_GT (peakDecibels - meter.getIntegratedLoudness(), 10.0);
+    EXPECT_GT (peakDecibels - loudness, 10.0);
 
     for (int c = 0; c < 2; ++c)
         EXPECT_GT (demo.getRMSLevel (c, 0, demo.getNumSamples()), 0.05f) << c;

@@ -1,21 +1,184 @@
 #include "SignalMeter.h"
 
+#include <ebur128.h>
+
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+
+namespace
+{
+    // Some modes bring others along (the range needs the short-term
+    // loudness, the true peak the sample peak); every figure read is named.
+    constexpr int measuredFigures = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_M | EBUR128_MODE_S
+                                    | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_SAMPLE_PEAK;
+
+    constexpr auto minusInfinity = -std::numeric_limits<double>::infinity();
+
+    using LoudnessReading = int (*) (ebur128_state*, double*);
+    using PeakReading = int (*) (ebur128_state*, unsigned int, double*);
+
+    // libebur128 reports silence as -HUGE_VAL, which C does not promise to be
+    // an infinity; a failed reading leaves the value as it was, so it too
+    // reads as silence.
+    double readLoudness (LoudnessReading read, ebur128_state* meter)
+    {
+        auto lufs = -HUGE_VAL;
+        read (meter, &lufs);
+        return lufs > -HUGE_VAL ? lufs : minusInfinity;
+    }
+
+    std::vector<float> readPeaks (PeakReading read, ebur128_state* meter, int numChannels)
+    {
+        std::vector<float> peaks;
+
+        for (unsigned int channel = 0; channel < (unsigned int) numChannels; ++channel)
+        {
+            auto peak = 0.0;
+            read (meter, channel, &peak);
+            peaks.push_back ((float) peak);
+        }
+
+        return peaks;
+    }
+
+    float largest (const std::vector<float>& peaks)
+    {
+        return std::accumulate (peaks.begin(), peaks.end(), 0.0f, [] (float a, float b) { return juce::jmax (a, b); });
+    }
+}
+
+float SignalLevels::samplePeak() const
+{
+    return largest (samplePeaks);
+}
+
+float SignalLevels::truePeak() const
+{
+    return largest (truePeaks);
+}
+
+// libebur128 is fed one 100 ms point at a time, counted from the start of the
+// signal, so that its momentary and short-term windows end where a point of
+// the history ends, whatever blocks the caller brings.
+//
+// libebur128's channel map weights the first channel as the left and the
+// second as the right, each by 1. A mono signal is therefore one channel
+// weighted 1, as ITU-R BS.1770 has it: it reads 3 dB below the same signal
+// on both channels of a stereo file, not as dual mono.
+struct SignalMeter::State
+{
+    State (double sampleRate, int numChannelsToUse)
+        : meter (ebur128_init ((unsigned int) numChannelsToUse, (unsigned long) juce::roundToInt (sampleRate), measuredFigures)),
+          numChannels (numChannelsToUse),
+          pointLength (juce::jmax (1, juce::roundToInt (sampleRate * LevelHistory::pointSeconds))),
+          point ((size_t) (pointLength * numChannels))
+    {
+        // libebur128 refuses no channels, more than 64, and rates below 16 Hz.
+        if (meter == nullptr)
+            throw std::invalid_argument ("cannot measure " + std::to_string (numChannels) + " channels at "
+                                         + std::to_string (sampleRate) + " Hz");
+    }
+
+    void take (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel, startSample);
+            auto* interleaved = point.data() + (size_t) (samplesInPoint * numChannels + channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                interleaved[(size_t) (i * numChannels)] = samples[i];
+
+            const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
+            lowest = juce::jmin (lowest, range.getStart());
+            highest = juce::jmax (highest, range.getEnd());
+        }
+
+        samplesInPoint += numSamples;
+    }
+
+    int spaceInPoint() const noexcept   { return pointLength - samplesInPoint; }
+    bool pointIsEmpty() const noexcept  { return samplesInPoint == 0; }
+
+    // Every point counts towards the maxima, the first ones too: libebur128's
+    // windows start out filled with silence, so early readings are those of a
+    // programme preceded by silence, as on a meter reset at its start.
+    void measurePoint (LevelHistory& history)
+    {
+        ebur128_add_frames_float (meter.get(), point.data(), (size_t) samplesInPoint);
+
+        const auto momentary = readLoudness (ebur128_loudness_momentary, meter.get());
+        const auto shortTerm = readLoudness (ebur128_loudness_shortterm, meter.get());
+        maxMomentary = juce::jmax (maxMomentary, momentary);
+        maxShortTerm = juce::jmax (maxShortTerm, shortTerm);
+
+        history.lowest.push_back (lowest);
+        history.highest.push_back (highest);
+        history.momentary.push_back ((float) momentary);
+        history.shortTerm.push_back ((float) shortTerm);
+
+        samplesInPoint = 0;
+        lowest = std::numeric_limits<float>::max();
+        highest = std::numeric_limits<float>::lowest();
+    }
+
+    SignalLevels levels() const
+    {
+        SignalLevels levels;
+        levels.samplePeaks = readPeaks (ebur128_sample_peak, meter.get(), numChannels);
+        levels.truePeaks = readPeaks (ebur128_true_peak, meter.get(), numChannels);
+        levels.integrated = readLoudness (ebur128_loudness_global, meter.get());
+        ebur128_loudness_range (meter.get(), &levels.range);
+        levels.maxMomentary = maxMomentary;
+        levels.maxShortTerm = maxShortTerm;
+        return levels;
+    }
+
+private:
+    struct Destroy
+    {
+        void operator() (ebur128_state* state) const { ebur128_destroy (&state); }
+    };
+
+    std::unique_ptr<ebur128_state, Destroy> meter;
+    const int numChannels;
+    const int pointLength;
+
+    // The current point, interleaved as libebur128 takes it.
+    std::vector<float> point;
+    int samplesInPoint = 0;
+    float lowest = std::numeric_limits<float>::max();
+    float highest = std::numeric_limits<float>::lowest();
+
+    double maxMomentary = minusInfinity;
+    double maxShortTerm = minusInfinity;
+};
+
 SignalMeter::SignalMeter (double sampleRate, int numChannels)
-    : truePeak (numChannels), loudness (sampleRate, numChannels)
+    : state (std::make_unique<State> (sampleRate, numChannels))
 {
 }
+
+SignalMeter::~SignalMeter() = default;
 
 void SignalMeter::process (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
-    if (numSamples <= 0)
-        return;
+    for (int done = 0; done < numSamples;)
+    {
+        const auto length = juce::jmin (numSamples - done, state->spaceInPoint());
+        state->take (buffer, startSample + done, length);
+        done += length;
 
-    samplePeak = juce::jmax (samplePeak, buffer.getMagnitude (startSample, numSamples));
-    truePeak.process (buffer, startSample, numSamples);
-    loudness.process (buffer, startSample, numSamples);
+        if (state->spaceInPoint() == 0)
+            state->measurePoint (history);
+    }
 }
 
-SignalLevels SignalMeter::getLevels() const
+SignalLevels SignalMeter::finish()
 {
-    return { samplePeak, truePeak.getTruePeak(), loudness.getIntegratedLoudness() };
+    if (! state->pointIsEmpty())
+        state->measurePoint (history);
+
+    return state->levels();
 }
