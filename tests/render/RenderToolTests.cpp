@@ -248,7 +248,7 @@ TEST (RenderTool, EachErrorIsOneLineWithAFailingExitAndNoFileLeft)
     const Case cases[] {
         { { "missing.wav" }, "no such file" },
         { { "folder.wav" }, "not a file" },
-        { { "notes.txt" }, "not a WAV or AIFF file" },
+        { { "notes.txt" }, "not an audio file this tool reads" },
         { { "three.wav" }, "has 3 channels" },
         { { "--set", "loudness=3", "in.wav" }, "unknown parameter \"loudness\"" },
         { { "--set", "ceiling=3", "in.wav" }, "ceiling=3 is out of range" },
