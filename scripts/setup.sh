@@ -22,7 +22,7 @@ PACKAGES=(
     cmake ninja-build ccache g++ pkg-config dpkg-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
-    libpng-dev libjpeg-dev zlib1g-dev libebur128-dev
+    libpng-dev libjpeg-dev zlib1g-dev libebur128-dev libsndfile1-dev
     libgtest-dev xvfb xauth openbox
     clang libclang-rt-14-dev lld
     jalv jackd2 lv2-dev sordi
