@@ -133,7 +133,7 @@ TEST (RenderBatch, ALoudnessTargetIsMetUnderATruePeakLimitAndTheJsonAgreesWithTh
     const auto found = file["found"];
     const auto text = [] (double value, int decimals) { return (value >= 0.0 ? "+" : "") + juce::String (value, decimals); };
 
-    for (const auto& expected : { "-10.0 LUFS (", "met with input " + text (found["input"], 2) + " dB, ceiling "
+    for (const auto& expected : juce::StringArray { "-10.0 LUFS (", "met with input " + text (found["input"], 2) + " dB, ceiling "
                                                    + text (found["ceiling"], 2) + " dB (" + file["renders"].toString() + " renders)",
                                   juce::String ((double) file["outputLevels"]["integratedLufs"], 1) + " LUFS",
                                   juce::String ((double) file["outputLevels"]["truePeakDbtp"][0], 2),

@@ -51,10 +51,14 @@ TEST (RenderJob, ABatchNamesEveryOutputAndMarksWhatCannotRun)
             EXPECT_EQ (jobs[i].output, output);
 
             if (deltaFolder != nullptr)
+            {
                 EXPECT_EQ (jobs[i].delta, scratch.file (deltaFolder).getChildFile (output.getFileName()));
+            }
 
             if (reportFolder != nullptr)
+            {
                 EXPECT_EQ (jobs[i].report, scratch.file (reportFolder).getChildFile (output.getFileNameWithoutExtension() + ".png"));
+            }
         }
     };
 

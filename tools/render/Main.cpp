@@ -92,6 +92,21 @@ namespace
         return anyFailed ? 1 : 0;
     }
 
+    // A batch writes into folders of its own, made when first needed.
+    bool createBatchFolders (const RenderOptions& options, juce::String& error)
+    {
+        for (const auto& folder : { options.outDir, options.deltaPath, options.reportPath })
+        {
+            if (folder != juce::File() && ! folder.createDirectory())
+            {
+                error = "cannot create the folder " + folder.getFullPathName();
+                return false;
+            }
+        }
+
+        return true;
+    }
+
     int run (const RenderOptions& options)
     {
         ParameterCatalogue catalogue;
@@ -119,6 +134,9 @@ namespace
         BatchRenderer batch (settings, catalogue, numWorkers (options, jobs));
 
         if (! batch.load (error))
+            return fail (error);
+
+        if (options.isBatch() && ! createBatchFolders (options, error))
             return fail (error);
 
         // The demo is written only once the plug-in is known to load, so a

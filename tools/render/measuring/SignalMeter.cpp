@@ -2,6 +2,7 @@
 
 #include <ebur128.h>
 
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -108,8 +109,13 @@ struct SignalMeter::State
     {
         ebur128_add_frames_float (meter.get(), point.data(), (size_t) samplesInPoint);
 
-        const auto momentary = readLoudness (ebur128_loudness_momentary, meter.get());
-        const auto shortTerm = readLoudness (ebur128_loudness_shortterm, meter.get());
+        const auto full = samplesInPoint == pointLength;
+
+        if (full)
+            keepPointEnergy();
+
+        const auto momentary = full ? meanLoudness (pointsPerMomentaryWindow) : readLoudness (ebur128_loudness_momentary, meter.get());
+        const auto shortTerm = full ? meanLoudness (pointsPerShortTermWindow) : readLoudness (ebur128_loudness_shortterm, meter.get());
         maxMomentary = juce::jmax (maxMomentary, momentary);
         maxShortTerm = juce::jmax (maxShortTerm, shortTerm);
 
@@ -136,6 +142,38 @@ struct SignalMeter::State
     }
 
 private:
+    // libebur128 sums its whole window for every momentary or short-term
+    // reading, 3 s of samples ten times a second, which cost more than the rest
+    // of the measuring together. Its 100 ms reading sums only the point just
+    // added; the 400 ms and 3 s windows are means of the last 4 and 30 of those,
+    // as the points are of equal length.
+    // The last windows of a signal that ends in a shorter point are read from
+    // libebur128 itself.
+    void keepPointEnergy()
+    {
+        auto pointLoudness = 0.0;
+        ebur128_loudness_window (meter.get(), 100, &pointLoudness);
+        pointEnergies[nextEnergy] = pointLoudness > -HUGE_VAL ? std::pow (10.0, (pointLoudness + loudnessOffset) / 10.0) : 0.0;
+        nextEnergy = (nextEnergy + 1) % pointEnergies.size();
+    }
+
+    double meanLoudness (int points) const
+    {
+        auto sum = 0.0;
+
+        for (size_t i = 1; i <= (size_t) points; ++i)
+            sum += pointEnergies[(nextEnergy + pointEnergies.size() - i) % pointEnergies.size()];
+
+        return sum > 0.0 ? 10.0 * std::log10 (sum / points) - loudnessOffset : minusInfinity;
+    }
+
+    // BS.1770's -0.691 dB, which libebur128 takes off every loudness reading.
+    static constexpr double loudnessOffset = 0.691;
+    static constexpr int pointsPerMomentaryWindow = 4;
+    static constexpr int pointsPerShortTermWindow = 30;
+    std::array<double, pointsPerShortTermWindow> pointEnergies {};
+    size_t nextEnergy = 0;
+
     struct Destroy
     {
         void operator() (ebur128_state* state) const { ebur128_destroy (&state); }

@@ -9,7 +9,9 @@ namespace
     // A secant over a stretch where the clipper holds the loudness almost
     // still would ask for an enormous step; this keeps it to what the range allows.
     constexpr double flattestSlope = 0.05;
-    constexpr double truePeakAimBelowLimit = 0.05;
+    constexpr double truePeakAimBelowLimit = 0.1;
+    constexpr double largestPlaneStep = 2.0;
+    constexpr size_t planeCandidates = 5;
 
     float snapDown (const juce::NormalisableRange<float>& range, double value)
     {
@@ -48,6 +50,12 @@ bool LoudnessTargetSearch::record (const LevelResult& result)
 
     if (getRenders() >= mostRenders)
         return fail ("no settings met it within " + juce::String (mostRenders) + " renders; the closest: " + closest());
+
+    if (const auto both = nextInputAndCeiling())
+    {
+        current = *both;
+        return true;
+    }
 
     if (loud)
     {
@@ -162,6 +170,77 @@ float LoudnessTargetSearch::nextCeiling() const
     const auto aim = *goal.maxTruePeak - truePeakAimBelowLimit;
     const auto ceiling = last.settings.ceiling + (aim - last.result.truePeakDb) / juce::jlimit (0.5, 2.0, slope);
     return snapDown (ceilingRange, juce::jmin ((double) startCeiling, ceiling));
+}
+
+// Once the ceiling has to move as well, each setting moves both figures: more
+// input gain raises the true peak as well as the loudness, a lower ceiling
+// takes loudness away too. Stepping one at a time then zigzags, so the last
+// three renders are taken as a plane for each figure and both settings move
+// to where the planes meet the goal.
+std::optional<LevelSettings> LoudnessTargetSearch::nextInputAndCeiling() const
+{
+    if (! goal.targetLufs.has_value() || ! goal.maxTruePeak.has_value() || tried.size() < 3)
+        return std::nullopt;
+
+    // The latest render with the two of the few before it that span the
+    // widest triangle: close points make a plane of the measurements' noise.
+    const auto& p0 = tried.back();
+    const Point* p1 = nullptr;
+    const Point* p2 = nullptr;
+    auto determinant = 0.0;
+    const auto earliest = tried.size() > planeCandidates ? tried.size() - 1 - planeCandidates : 0;
+
+    for (auto i = earliest; i + 1 < tried.size(); ++i)
+    {
+        for (auto j = i + 1; j + 1 < tried.size(); ++j)
+        {
+            const auto area = ((double) tried[i].settings.input - p0.settings.input) * ((double) tried[j].settings.ceiling - p0.settings.ceiling)
+                            - ((double) tried[j].settings.input - p0.settings.input) * ((double) tried[i].settings.ceiling - p0.settings.ceiling);
+
+            if (std::abs (area) > std::abs (determinant))
+            {
+                determinant = area;
+                p1 = &tried[i];
+                p2 = &tried[j];
+            }
+        }
+    }
+
+    const auto peakLimited = p0.result.truePeakDb > *goal.maxTruePeak || p0.settings.ceiling < startCeiling;
+
+    if (! peakLimited || std::abs (determinant) < 1.0e-4)
+        return std::nullopt;
+
+    const auto g1 = (double) p1->settings.input - p0.settings.input, c1 = (double) p1->settings.ceiling - p0.settings.ceiling;
+    const auto g2 = (double) p2->settings.input - p0.settings.input, c2 = (double) p2->settings.ceiling - p0.settings.ceiling;
+
+    // Slopes of a figure over input gain and ceiling, from the three points.
+    const auto slopes = [&] (auto figure)
+    {
+        const auto d1 = figure (*p1) - figure (p0), d2 = figure (*p2) - figure (p0);
+        return std::pair<double, double> { (d1 * c2 - d2 * c1) / determinant, (g1 * d2 - g2 * d1) / determinant };
+    };
+
+    const auto [loudnessPerInput, loudnessPerCeiling] = slopes ([] (const Point& p) { return p.result.integratedLufs; });
+    const auto [peakPerInput, peakPerCeiling] = slopes ([] (const Point& p) { return p.result.truePeakDb; });
+    const auto loudnessNeeded = *goal.targetLufs - p0.result.integratedLufs;
+    const auto peakNeeded = *goal.maxTruePeak - truePeakAimBelowLimit - p0.result.truePeakDb;
+    const auto jacobian = loudnessPerInput * peakPerCeiling - loudnessPerCeiling * peakPerInput;
+
+    if (std::abs (jacobian) < 1.0e-3)
+        return std::nullopt;
+
+    // Three renders of a clipped signal make a rough plane, so no step goes
+    // further than it can be trusted.
+    const auto inputStep = juce::jlimit (-largestPlaneStep, largestPlaneStep,
+                                         (loudnessNeeded * peakPerCeiling - loudnessPerCeiling * peakNeeded) / jacobian);
+    const auto ceilingStep = juce::jlimit (-largestPlaneStep, largestPlaneStep,
+                                           (loudnessPerInput * peakNeeded - peakPerInput * loudnessNeeded) / jacobian);
+    const LevelSettings next { snapNearest (inputRange, p0.settings.input + inputStep),
+                               snapDown (ceilingRange, juce::jmin ((double) startCeiling, p0.settings.ceiling + ceilingStep)) };
+
+    const auto moved = ! juce::exactlyEqual (next.input, current.input) || ! juce::exactlyEqual (next.ceiling, current.ceiling);
+    return moved ? std::optional<LevelSettings> (next) : std::nullopt;
 }
 
 bool LoudnessTargetSearch::fail (const juce::String& reason)

@@ -38,11 +38,11 @@ struct LevelResult
 class LoudnessTargetSearch
 {
 public:
-    // Loudness is aimed at within half of the promised 0.1 LU, so that the
-    // output file's own rounding cannot carry it over.
-    static constexpr double loudnessTolerance = 0.05;
+    // Loudness is aimed at within a little less than the promised 0.1 LU, so
+    // that the output file's own rounding cannot carry it over.
+    static constexpr double loudnessTolerance = 0.09;
     // The ceiling is lowered no further than this below what the limit needs.
-    static constexpr double truePeakSlack = 0.2;
+    static constexpr double truePeakSlack = 0.25;
     static constexpr int mostRenders = 12;
 
     LoudnessTargetSearch (const LevelGoal& goal,
@@ -75,6 +75,7 @@ private:
     bool truePeakMet (const Point&) const;
     float nextInput() const;
     float nextCeiling() const;
+    std::optional<LevelSettings> nextInputAndCeiling() const;
     std::vector<const Point*> pointsAtCeiling (float ceiling) const;
     double loudnessSlope() const;
     bool fail (const juce::String& reason);
