@@ -74,7 +74,11 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
     report.numChannels = input.getNumChannels();
     report.numSamples = length;
 
-    SignalMeter inputMeter (report.sampleRate, report.numChannels);
+    std::optional<SignalMeter> inputMeter;
+
+    if (measureInput)
+        inputMeter.emplace (report.sampleRate, report.numChannels);
+
     SignalMeter outputMeter (report.sampleRate, report.numChannels);
     juce::AudioBuffer<float> buffer (report.numChannels, blockSize);
     juce::AudioBuffer<float> inputBlock (report.numChannels, blockSize);
@@ -92,7 +96,8 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
     while (samplesWritten < length)
     {
         input.read (buffer, blockSize);
-        inputMeter.process (buffer, 0, (int) juce::jlimit<juce::int64> (0, blockSize, length - samplesRead));
+        if (inputMeter.has_value())
+            inputMeter->process (buffer, 0, (int) juce::jlimit<juce::int64> (0, blockSize, length - samplesRead));
 
         if (delta != nullptr)
             inputBlock.makeCopyOf (buffer, true);
@@ -147,9 +152,13 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
             onProgress (samplesWritten);
     }
 
-    report.input = inputMeter.finish();
+    if (inputMeter.has_value())
+    {
+        report.input = inputMeter->finish();
+        report.inputHistory = inputMeter->getHistory();
+    }
+
     report.output = outputMeter.finish();
-    report.inputHistory = inputMeter.getHistory();
     report.outputHistory = outputMeter.getHistory();
     report.seconds = secondsNow() - start;
     return true;

@@ -39,6 +39,10 @@ public:
     // Called after every block with the number of output samples written so far.
     std::function<void (juce::int64)> onProgress;
 
+    // The input measures the same in every render of a file, so a loudness
+    // search measures it once and leaves the report's input figures alone after.
+    bool measureInput = true;
+
 private:
     juce::AudioPluginInstance& plugin;
     const int blockSize;

@@ -109,7 +109,14 @@ FileResult RenderWorker::render (const RenderJob& job, std::atomic<double>& seco
 
         Pass pass (job);
 
-        if (! renderPass (input, pass, secondsDone, error))
+        // Every render after the first keeps the first's input figures.
+        if (result.renders > 0)
+        {
+            pass.report.input = result.report.input;
+            pass.report.inputHistory = result.report.inputHistory;
+        }
+
+        if (! renderPass (input, pass, secondsDone, error, result.renders == 0))
             return failWith (error);
 
         ++result.renders;
@@ -118,6 +125,7 @@ FileResult RenderWorker::render (const RenderJob& job, std::atomic<double>& seco
         {
             if (search->record ({ pass.report.output.integrated, Figures::gainToDecibels (pass.report.output.truePeak()) }))
             {
+                result.report = std::move (pass.report);
                 const auto next = search->next();
                 searchSettings = { { ParameterIds::input, next.input }, { ParameterIds::ceiling, next.ceiling } };
                 continue;
@@ -167,7 +175,8 @@ LevelSettings RenderWorker::currentLevelSettings() const
     return { plainValue (ParameterIds::input), plainValue (ParameterIds::ceiling) };
 }
 
-bool RenderWorker::renderPass (AudioFileInput& input, Pass& pass, std::atomic<double>& secondsDone, juce::String& error)
+bool RenderWorker::renderPass (AudioFileInput& input, Pass& pass, std::atomic<double>& secondsDone, juce::String& error,
+                               bool measureInput)
 {
     const auto sampleRate = input.getSampleRate();
     const auto numChannels = input.getNumChannels();
@@ -178,6 +187,7 @@ bool RenderWorker::renderPass (AudioFileInput& input, Pass& pass, std::atomic<do
         return false;
 
     Renderer renderer (*plugin, settings.blockSize, settings.compensateLatency);
+    renderer.measureInput = measureInput;
     renderer.onProgress = [&secondsDone, sampleRate] (juce::int64 samplesWritten)
     {
         const auto seconds = (double) samplesWritten / sampleRate;

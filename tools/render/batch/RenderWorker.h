@@ -41,7 +41,8 @@ private:
 
     bool setUp (const AudioFileInput& input, const std::vector<ParameterSetting>& extraSettings, juce::String& error);
     LevelSettings currentLevelSettings() const;
-    bool renderPass (AudioFileInput& input, Pass& pass, std::atomic<double>& secondsDone, juce::String& error);
+    bool renderPass (AudioFileInput& input, Pass& pass, std::atomic<double>& secondsDone, juce::String& error,
+                     bool measureInput);
     bool keep (const RenderJob& job, Pass& pass, juce::String& error);
 
     const RenderSettings& settings;
