@@ -49,6 +49,17 @@ namespace
         return false;
     }
 
+    bool setWholeNumber (int& target, const char* name, int highest, const juce::String& value, juce::String& error)
+    {
+        const auto number = wholeNumber (value);
+
+        if (! number.has_value() || *number < 1 || *number > highest)
+            return refuse (error, juce::String (name) + " needs a whole number from 1 to " + juce::String (highest) + ", not \"" + value + "\"");
+
+        target = *number;
+        return true;
+    }
+
     bool setDecibels (std::optional<double>& target, const char* name, double lowest, double highest,
                       const juce::String& value, juce::String& error)
     {
@@ -92,16 +103,7 @@ namespace
               [] (auto& o, auto& v, auto&) { o.outDir = fileFromArgument (v); return true; } },
             { "--jobs", nullptr, "N",
               "render N files at once, one plug-in instance each (default: one per core)",
-              [] (auto& o, auto& v, auto& error)
-              {
-                  const auto jobs = wholeNumber (v);
-
-                  if (! jobs.has_value() || *jobs < 1 || *jobs > mostJobs)
-                      return refuse (error, "--jobs needs a whole number from 1 to " + juce::String (mostJobs) + ", not \"" + v + "\"");
-
-                  o.jobs = *jobs;
-                  return true;
-              } },
+              [] (auto& o, auto& v, auto& error) { return setWholeNumber (o.jobs, "--jobs", mostJobs, v, error); } },
             { "--target-lufs", nullptr, "X",
               "find the input gain at which the output's integrated loudness is X LUFS (within 0.1 LU)",
               [] (auto& o, auto& v, auto& error) { return setDecibels (o.targetLufs, "--target-lufs", -70.0, 0.0, v, error); } },
@@ -110,16 +112,7 @@ namespace
               [] (auto& o, auto& v, auto& error) { return setDecibels (o.maxTruePeak, "--max-true-peak", -20.0, 0.0, v, error); } },
             { "--block", nullptr, "N",
               "host block size in samples (default 512)",
-              [] (auto& o, auto& v, auto& error)
-              {
-                  const auto blockSize = wholeNumber (v);
-
-                  if (! blockSize.has_value() || *blockSize < 1 || *blockSize > largestBlockSize)
-                      return refuse (error, "--block needs a whole number from 1 to " + juce::String (largestBlockSize) + ", not \"" + v + "\"");
-
-                  o.blockSize = *blockSize;
-                  return true;
-              } },
+              [] (auto& o, auto& v, auto& error) { return setWholeNumber (o.blockSize, "--block", largestBlockSize, v, error); } },
             { "--bits", nullptr, "16|24|32",
               "16-bit (with TPDF dither) or 24-bit integer, or 32-bit floating-point output (default 24)",
               [] (auto& o, auto& v, auto& error)
