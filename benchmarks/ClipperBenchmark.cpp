@@ -110,17 +110,23 @@ namespace
         {
             juce::dsp::AudioBlock<float> audio (block);
 
-            for (size_t c = 0; c < audio.getNumChannels(); ++c)
+            // Both channels side by side, as the chain runs them.
+            auto* left = audio.getChannelPointer (0);
+            auto* right = audio.getChannelPointer (1);
+            StereoBiquad first (filters[0][0], filters[1][0]), second (filters[0][1], filters[1][1]),
+                         third (filters[0][2], filters[1][2]);
+
+            for (size_t i = 0; i < audio.getNumSamples(); ++i)
             {
-                auto* data = audio.getChannelPointer (c);
-                auto channelFilters = filters[c];
-
-                for (size_t i = 0; i < audio.getNumSamples(); ++i)
-                    data[i] = channelFilters[0].processSample (data[i]) + channelFilters[1].processSample (data[i])
-                              + channelFilters[2].processSample (data[i]);
-
-                filters[c] = channelFilters;
+                const auto x = StereoBiquad::pair (left[i], right[i]);
+                const auto y = first.processSample (x) + second.processSample (x) + third.processSample (x);
+                left[i] = StereoBiquad::left (y);
+                right[i] = StereoBiquad::right (y);
             }
+
+            first.storeInto (filters[0][0], filters[1][0]);
+            second.storeInto (filters[0][1], filters[1][1]);
+            third.storeInto (filters[0][2], filters[1][2]);
 
             auto high = oversampler != nullptr ? oversampler->processSamplesUp (audio) : audio;
 

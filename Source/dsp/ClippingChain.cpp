@@ -322,7 +322,12 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
             withChannelCount (channels.getNumChannels(), [&] (auto numChannels)
             {
                 if (choice == 0)
-                    processAtHostRate<decltype (numChannels)::value, Curve> (channels, values, measurements);
+                {
+                    if constexpr (decltype (numChannels)::value == 2)
+                        processStereoAtHostRate<Curve> (channels, values, measurements);
+                    else
+                        processAtHostRate<decltype (numChannels)::value, Curve> (channels, values, measurements);
+                }
                 else if (channels.getNumSamples() > 0)
                     processOversampled<decltype (numChannels)::value, Curve> (channels, choice, values, measurements);
             });
@@ -335,7 +340,52 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     return measurements;
 }
 
-ClippingChain::ClipStageInput ClippingChain::clipStageInput (InputFilters& filters, float x, const SmoothedSample& v) noexcept
+namespace
+{
+    using Pair = StereoBiquad::Pair;
+
+    // The ceiling's clamp and the clip total, written for one channel and for
+    // both channels' lanes with the same comparisons: a NaN passes through
+    // either way.
+    float clampToCeiling (float driven, float ceiling) noexcept
+    {
+        return -ceiling > driven ? -ceiling : (ceiling < driven ? ceiling : driven);
+    }
+
+    Pair clampToCeiling (Pair driven, float ceiling) noexcept
+    {
+        return Pair::max (Pair::expand (-ceiling), Pair::min (Pair::expand (ceiling), driven));
+    }
+
+    void addClipped (float& clipSum, float clippedAway) noexcept
+    {
+        clipSum += std::abs (clippedAway);
+    }
+
+    // Left first, then right, as the channel loop adds them.
+    void addClipped (float& clipSum, Pair clippedAway) noexcept
+    {
+        addClipped (clipSum, StereoBiquad::left (clippedAway));
+        addClipped (clipSum, StereoBiquad::right (clippedAway));
+    }
+}
+
+ClippingChain::StereoInputFilters::StereoInputFilters (const std::array<InputFilters, maxChannels>& filters) noexcept
+    : dc (filters[0].dc, filters[1].dc),
+      lowProtect (filters[0].lowProtect, filters[1].lowProtect),
+      edge (filters[0].edge, filters[1].edge)
+{
+}
+
+void ClippingChain::StereoInputFilters::storeInto (std::array<InputFilters, maxChannels>& filters) const noexcept
+{
+    dc.storeInto (filters[0].dc, filters[1].dc);
+    lowProtect.storeInto (filters[0].lowProtect, filters[1].lowProtect);
+    edge.storeInto (filters[0].edge, filters[1].edge);
+}
+
+template <typename Filters, typename Sample>
+ClippingChain::ClipStageInput<Sample> ClippingChain::clipStageInput (Filters& filters, Sample x, const SmoothedSample& v) noexcept
 {
     const auto u = filters.dc.processSample (x * v.inputGain);
     const auto low = filters.lowProtect.processSample (u);
@@ -345,18 +395,20 @@ ClippingChain::ClipStageInput ClippingChain::clipStageInput (InputFilters& filte
              low * v.lowProtect * lowProtectReturn };
 }
 
-float ClippingChain::finishSample (float y, float r, float x, const SmoothedSample& v, float& clipSum) noexcept
+template <typename Sample>
+Sample ClippingChain::finishSample (Sample y, Sample r, Sample x, const SmoothedSample& v, float& clipSum) noexcept
 {
     const auto driven = (y + r) * v.outputGain;
-    const auto limited = -v.ceiling > driven ? -v.ceiling : (v.ceiling < driven ? v.ceiling : driven);
-    clipSum += std::abs (driven - limited);
+    const auto limited = clampToCeiling (driven, v.ceiling);
+    addClipped (clipSum, driven - limited);
 
     const auto mixed = ((limited - x) * v.mix + x) * v.masterGain;
     return (mixed - x) * v.power + x;
 }
 
-// The filters and the clip total live in locals for the loop, so that they
-// stay in registers instead of being stored through on every sample.
+// A mono block at the host rate (stereo has a path of its own, below). The
+// filters and the clip total live in locals for the loop, so that they stay in
+// registers instead of being stored through on every sample.
 template <int numChannels, typename Curve, typename Values>
 void ClippingChain::processAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m)
 {
@@ -405,6 +457,56 @@ void ClippingChain::processAtHostRate (juce::dsp::AudioBlock<float>& block, cons
 
         m.outputPeak[c] = peakMagnitude (data[c], numSamples);
     }
+}
+
+// Both channels go through the filters and the finishing arithmetic together,
+// one lane each; only the clip curve runs on each channel's value in turn.
+template <typename Curve, typename Values>
+void ClippingChain::processStereoAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m)
+{
+    const auto numSamples = (int) block.getNumSamples();
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getChannelPointer (1);
+
+    if constexpr (! Values::ramping)
+    {
+        m.inputPeak[0] = peakMagnitude (left, numSamples) * values[0].inputGain;
+        m.inputPeak[1] = peakMagnitude (right, numSamples) * values[0].inputGain;
+    }
+
+    StereoInputFilters filters (inputFilters);
+    auto clipSum = m.clipSum;
+    auto inputPeak = StereoBiquad::pair (m.inputPeak[0], m.inputPeak[1]);
+    CurveForBlock<Curve, Values> curveForShape (values[0].shape);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& v = values[i];
+        const auto& curve = curveForShape (v.shape);
+        const auto x = StereoBiquad::pair (left[i], right[i]);
+
+        // The larger of the two, the previous peak when the new one is not a number.
+        if constexpr (Values::ramping)
+            inputPeak = Pair::max (Pair::abs (x * v.inputGain), inputPeak);
+
+        const auto stage = clipStageInput (filters, x, v);
+        const auto clipped = StereoBiquad::pair (curve (StereoBiquad::left (stage.d)), curve (StereoBiquad::right (stage.d)));
+        const auto y = finishSample (clipped, stage.r, x, v, clipSum);
+        left[i] = StereoBiquad::left (y);
+        right[i] = StereoBiquad::right (y);
+    }
+
+    filters.storeInto (inputFilters);
+    m.clipSum = clipSum;
+
+    if constexpr (Values::ramping)
+    {
+        m.inputPeak[0] = StereoBiquad::left (inputPeak);
+        m.inputPeak[1] = StereoBiquad::right (inputPeak);
+    }
+
+    m.outputPeak[0] = peakMagnitude (left, numSamples);
+    m.outputPeak[1] = peakMagnitude (right, numSamples);
 }
 
 template <int numChannels, typename Curve, typename Values>

@@ -97,9 +97,22 @@ private:
         Biquad dc, lowProtect, edge;
     };
 
+    // Both channels' input filters side by side, for a stereo block at the
+    // host rate.
+    struct StereoInputFilters
+    {
+        explicit StereoInputFilters (const std::array<InputFilters, maxChannels>& filters) noexcept;
+        void storeInto (std::array<InputFilters, maxChannels>& filters) const noexcept;
+
+        StereoBiquad dc, lowProtect, edge;
+    };
+
+    // What goes into the clip curve (d) and the low band returned after it
+    // (r), for one channel (float) or both at once (StereoBiquad::Pair).
+    template <typename Sample>
     struct ClipStageInput
     {
-        float d, r;
+        Sample d, r;
     };
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
@@ -121,6 +134,9 @@ private:
     template <int numChannels, typename Curve, typename Values>
     void processAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
 
+    template <typename Curve, typename Values>
+    void processStereoAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
+
     template <int numChannels, typename Curve, typename Values>
     void processOversampled (juce::dsp::AudioBlock<float>& block, int choice, const Values& values, Measurements& m);
 
@@ -135,8 +151,11 @@ private:
 
     void delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples, int numSamples) const noexcept;
 
-    static ClipStageInput clipStageInput (InputFilters& filters, float x, const SmoothedSample& v) noexcept;
-    static float finishSample (float y, float r, float x, const SmoothedSample& v, float& clipSum) noexcept;
+    template <typename Filters, typename Sample>
+    static ClipStageInput<Sample> clipStageInput (Filters& filters, Sample x, const SmoothedSample& v) noexcept;
+
+    template <typename Sample>
+    static Sample finishSample (Sample y, Sample r, Sample x, const SmoothedSample& v, float& clipSum) noexcept;
 
     std::array<InputFilters, maxChannels> inputFilters;
 
