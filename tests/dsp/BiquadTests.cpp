@@ -27,3 +27,32 @@ TEST (Biquad, MatchesJuceFilterBitForBit)
         }
     }
 }
+
+// A stereo pair runs each lane through exactly its own section's arithmetic:
+// the two lanes get different designs, so swapped or mixed lanes show, and the
+// state stored back carries on where the pair left off.
+TEST (Biquad, StereoPairMatchesTwoSectionsBitForBit)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    Biquad left, right, pairedLeft, pairedRight;
+    left.setCoefficients (*Coefficients::makeHighPass (48000.0, 18.0f));
+    right.setCoefficients (*Coefficients::makeLowPass (48000.0, 150.0f));
+    pairedLeft = left;
+    pairedRight = right;
+    juce::Random random (11);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        StereoBiquad pair (pairedLeft, pairedRight);
+
+        for (int i = 0; i < 1000; ++i)
+        {
+            const auto l = random.nextFloat() * 4.0f - 2.0f, r = random.nextFloat() * 4.0f - 2.0f;
+            const auto y = pair.processSample (StereoBiquad::pair (l, r));
+            ASSERT_EQ (StereoBiquad::left (y), left.processSample (l)) << "block " << block << ", sample " << i;
+            ASSERT_EQ (StereoBiquad::right (y), right.processSample (r)) << "block " << block << ", sample " << i;
+        }
+
+        pair.storeInto (pairedLeft, pairedRight);
+    }
+}
