@@ -1,5 +1,5 @@
+#include "ProcessorHarness.h"
 #include "dsp/ClippingChain.h"
-#include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 

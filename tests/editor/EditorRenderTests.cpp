@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include "MessagePump.h"
 #include "TestSupport.h"
 #include "processor/TorvaneAudioProcessor.h"
-#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "AudioComparison.h"
 #include "HostTestSupport.h"
-#include "support/AudioComparison.h"
 
 #include <iostream>
 

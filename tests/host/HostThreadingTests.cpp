@@ -1,5 +1,5 @@
 #include "HostTestSupport.h"
-#include "support/MessagePump.h"
+#include "MessagePump.h"
 
 #include <atomic>
 #include <thread>

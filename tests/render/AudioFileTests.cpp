@@ -1,7 +1,7 @@
+#include "AudioComparison.h"
+#include "RenderTestSupport.h"
 #include "files/AudioFileInput.h"
 #include "files/AudioFileOutput.h"
-#include "RenderTestSupport.h"
-#include "support/AudioComparison.h"
 
 #include <sndfile.h>
 

@@ -1,6 +1,6 @@
+#include "AudioComparison.h"
 #include "PluginHost.h"
 #include "RenderTestSupport.h"
-#include "support/AudioComparison.h"
 
 using namespace RenderTestSupport;
 
