@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "MessagePump.h"
-#include "TestSupport.h"
+#include "TemporaryHome.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
-#include "TestSupport.h"
+#include "TemporaryHome.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "menubar/MenuBar.h"
