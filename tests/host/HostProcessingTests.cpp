@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "Noise.h"
 
 using namespace HostTestSupport;
 

@@ -119,13 +119,6 @@ namespace HostTestSupport
         setParameter (plugin, "Oversampling", (float) choice / 3.0f);
     }
 
-    inline void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float peak)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, peak * (random.nextFloat() * 2.0f - 1.0f));
-    }
-
     // A sample a host must never be handed: NaN, infinite or subnormal.
     inline bool isUnclean (float sample)
     {

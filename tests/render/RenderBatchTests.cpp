@@ -1,3 +1,4 @@
+#include "Noise.h"
 #include "RenderTestSupport.h"
 
 #include <ebur128.h>
@@ -13,7 +14,7 @@ namespace
     juce::AudioBuffer<float> mix (int numChannels, double sampleRate, float level)
     {
         const auto length = (int) (3.0 * sampleRate);
-        auto signal = noise (numChannels, length, level, 7);
+        auto signal = noiseBuffer (numChannels, length, level, 7);
         const auto body = sineSegments (sampleRate, numChannels, 110.0, { { 20.0 * std::log10 (level) - 6.0, 3.0 } });
 
         for (int c = 0; c < numChannels; ++c)

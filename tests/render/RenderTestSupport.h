@@ -45,18 +45,6 @@ namespace RenderTestSupport
         return buffer;
     }
 
-    inline juce::AudioBuffer<float> noise (int numChannels, int length, float peak, juce::int64 seed)
-    {
-        juce::AudioBuffer<float> buffer (numChannels, length);
-        juce::Random random (seed);
-
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < length; ++i)
-                buffer.setSample (c, i, peak * (random.nextFloat() * 2.0f - 1.0f));
-
-        return buffer;
-    }
-
     inline bool writeAudioFile (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& buffer,
                                 double sampleRate, int bitsPerSample)
     {

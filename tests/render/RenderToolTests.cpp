@@ -1,4 +1,5 @@
 #include "AudioComparison.h"
+#include "Noise.h"
 #include "PluginHost.h"
 #include "RenderTestSupport.h"
 
@@ -10,7 +11,7 @@ namespace
     // Loud noise with a sine under it, in 32-bit float so that it reads back exactly.
     juce::AudioBuffer<float> writeLoudInput (const juce::File& file, int numChannels, double sampleRate)
     {
-        auto signal = noise (numChannels, (int) (1.5 * sampleRate), 0.5f, 43);
+        auto signal = noiseBuffer (numChannels, (int) (1.5 * sampleRate), 0.5f, 43);
         const auto sine = sineSegments (sampleRate, numChannels, 220.0, { { -6.0, 1.5 } });
 
         for (int c = 0; c < numChannels; ++c)
@@ -179,7 +180,7 @@ TEST (RenderTool, EachErrorIsOneLineWithAFailingExitAndNoFileLeft)
 {
     ScratchFolder scratch;
     writeLoudInput (scratch.file ("in.wav"), 1, 48000.0);
-    ASSERT_TRUE (writeFloatWav (scratch.file ("three.wav"), noise (3, 1000, 0.5f, 3), 48000.0));
+    ASSERT_TRUE (writeFloatWav (scratch.file ("three.wav"), noiseBuffer (3, 1000, 0.5f, 3), 48000.0));
     ASSERT_TRUE (scratch.file ("notes.txt").replaceWithText ("not audio"));
     ASSERT_TRUE (scratch.file ("folder.wav").createDirectory());
     ASSERT_TRUE (scratch.file ("fake.vst3/Contents/x86_64-linux/fake.so").create());
