@@ -25,10 +25,6 @@ namespace HostTestSupport
     {
     };
 
-    // Latency in samples that each oversampling choice (Off, 2x, 4x, 8x)
-    // reports, whatever the rate and block size.
-    inline constexpr int recordedLatency[] { 0, 49, 61, 65 };
-
     inline constexpr int numPluginParameters = 11;
 
     inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (Format format, double sampleRate = 48000.0, int blockSize = 512)

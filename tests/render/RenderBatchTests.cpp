@@ -1,4 +1,5 @@
 #include "Noise.h"
+#include "RecordedLatency.h"
 #include "RenderTestSupport.h"
 
 #include <ebur128.h>
@@ -176,7 +177,8 @@ TEST (RenderBatch, TheDeltaIsTheLinedUpInputMinusTheOutput)
         const auto output = readWav (scratch.file ("out.wav")).samples;
         const auto delta = readWav (scratch.file ("delta.wav")).samples;
         ASSERT_EQ (delta.getNumSamples(), input.getNumSamples());
-        const auto latency = compensated ? 0 : 61;
+        // The plug-in's default oversampling is 4x, choice 2.
+        const auto latency = compensated ? 0 : recordedLatency[2];
         auto removed = 0.0f;
 
         for (int c = 0; c < 2; ++c)

@@ -1,6 +1,7 @@
 #include "AudioComparison.h"
 #include "Noise.h"
 #include "PluginHost.h"
+#include "RecordedLatency.h"
 #include "RenderTestSupport.h"
 
 using namespace RenderTestSupport;
@@ -21,7 +22,12 @@ namespace
         return signal;
     }
 
-    constexpr int recordedLatencyAt4x = 61;
+    // How the summary gives the latency of an oversampling choice; the
+    // plug-in's default is 4x, choice 2.
+    juce::String latencyLine (int choice)
+    {
+        return "latency " + juce::String (recordedLatency[choice]) + " samples";
+    }
 }
 
 TEST (RenderTool, NoOutputSampleAboveTheCeilingAtEveryOversamplingChoice)
@@ -66,7 +72,7 @@ TEST (RenderTool, AnLv2BundleRendersWhatTheVst3OneRenders)
     const auto lv2Run = runRender (viaLv2, scratch.folder);
     ASSERT_TRUE (rendersCleanly (lv2Run));
     ASSERT_TRUE (rendersCleanly (runRender (viaVst3, scratch.folder)));
-    EXPECT_TRUE (withSingleBlanks (lv2Run.out).contains ("latency " + juce::String (recordedLatencyAt4x) + " samples")) << lv2Run.out;
+    EXPECT_TRUE (withSingleBlanks (lv2Run.out).contains (latencyLine (2))) << lv2Run.out;
 
     const auto lv2 = readWav (scratch.file ("lv2.wav")).samples;
     const auto vst3 = readWav (scratch.file ("vst3.wav")).samples;
@@ -103,15 +109,15 @@ TEST (RenderTool, WithoutCompensationTheOutputKeepsTheLatency)
                                   "in.wav", "out.wav" },
                                 scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
-    EXPECT_TRUE (withSingleBlanks (run.out).contains ("latency 61 samples, kept in the output")) << run.out;
+    EXPECT_TRUE (withSingleBlanks (run.out).contains (latencyLine (2) + ", kept in the output")) << run.out;
 
     const auto output = readWav (scratch.file ("out.wav")).samples;
     ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
-    EXPECT_EQ (output.getMagnitude (0, recordedLatencyAt4x), 0.0f);
+    EXPECT_EQ (output.getMagnitude (0, recordedLatency[2]), 0.0f);
 
     for (int c = 0; c < 2; ++c)
-        EXPECT_EQ (std::memcmp (output.getReadPointer (c, recordedLatencyAt4x), input.getReadPointer (c),
-                                sizeof (float) * (size_t) (input.getNumSamples() - recordedLatencyAt4x)), 0);
+        EXPECT_EQ (std::memcmp (output.getReadPointer (c, recordedLatency[2]), input.getReadPointer (c),
+                                sizeof (float) * (size_t) (input.getNumSamples() - recordedLatency[2])), 0);
 }
 
 // "Warm Masters" as the factory table lists it, written out independently.
@@ -140,7 +146,7 @@ TEST (RenderTool, PresetFileAppliesItsValues)
 
     const auto run = runRender ({ "--state", "Bypassed.xml", "--bits", "32", "in.wav", "out.wav" }, scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
-    EXPECT_TRUE (withSingleBlanks (run.out).contains ("latency 49 samples")) << run.out;
+    EXPECT_TRUE (withSingleBlanks (run.out).contains (latencyLine (1))) << run.out;
     EXPECT_TRUE (sameSamples (readWav (scratch.file ("out.wav")).samples, input));
 }
 
@@ -156,8 +162,8 @@ TEST (RenderTool, WithoutInputTheDemoIsWrittenAndRendered)
     EXPECT_EQ (demo.samples.getNumChannels(), 2);
     EXPECT_EQ (readWav (scratch.file ("torvane-demo-torvane.wav")).samples.getNumSamples(), demo.samples.getNumSamples());
 
-    for (const auto* line : { "Torvane 1.0.0 by Kelmor Audio", "sample peak", "true peak", "loudness",
-                              "latency 61 samples, compensated", "real-time factor" })
+    for (const auto& line : juce::StringArray { "Torvane 1.0.0 by Kelmor Audio", "sample peak", "true peak", "loudness",
+                                                latencyLine (2) + ", compensated", "real-time factor" })
         EXPECT_TRUE (withSingleBlanks (run.out).contains (line)) << line << " in\n" << run.out;
 }
 
