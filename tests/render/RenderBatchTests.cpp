@@ -1,3 +1,4 @@
+#include "FolderListing.h"
 #include "Noise.h"
 #include "RecordedLatency.h"
 #include "RenderTestSupport.h"
@@ -93,7 +94,7 @@ TEST (RenderBatch, EachFileComesOutAsASingleRunWouldMakeItAndAFailureStopsNoOthe
         EXPECT_TRUE (run.err.startsWith ("torvane-render: broken.wav: not an audio file")) << run.err;
         EXPECT_TRUE (withSingleBlanks (run.out).contains ("broken.wav failed: not an audio file")) << run.out;
         EXPECT_TRUE (run.out.contains ("Rendered 2 of 3 files (1 failed)")) << run.out;
-        EXPECT_EQ (fileNamesIn (scratch.file (juce::String ("out") + jobs)), (juce::StringArray { "a.wav", "c.wav" }));
+        EXPECT_EQ (entryNames (scratch.file (juce::String ("out") + jobs)), (juce::StringArray { "a.wav", "c.wav" }));
     }
 
     for (const auto* name : { "a.wav", "c.wav" })

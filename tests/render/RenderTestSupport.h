@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderListing.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -98,18 +100,6 @@ namespace RenderTestSupport
         return contents;
     }
 
-    // The names of what a folder holds, sorted.
-    inline juce::StringArray fileNamesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
-
     // A fresh empty folder, removed with this object.
     struct ScratchFolder
     {
@@ -125,7 +115,7 @@ namespace RenderTestSupport
 
         juce::File file (const juce::String& name) const   { return folder.getChildFile (name); }
 
-        juce::StringArray fileNames() const   { return fileNamesIn (folder); }
+        juce::StringArray fileNames() const   { return entryNames (folder); }
 
         juce::File folder = juce::File::createTempFile ("torvane-render-test");
     };
