@@ -4,6 +4,8 @@
 #include "RecordedLatency.h"
 #include "RenderTestSupport.h"
 
+#include <cstring>
+
 using namespace RenderTestSupport;
 
 // These run the built torvane-render as a user would, on files made here.
@@ -95,7 +97,7 @@ TEST (RenderTool, PowerOffGivesTheInputBackSampleForSample)
                                           "--block", "100", "--bits", "32", "in.wav", "out.wav" },
                                         scratch.folder);
             ASSERT_TRUE (rendersCleanly (run));
-            EXPECT_TRUE (sameSamples (readWav (scratch.file ("out.wav")).samples, input));
+            EXPECT_TRUE (AudioComparison::sameSamples (readWav (scratch.file ("out.wav")).samples, input));
         }
     }
 }
@@ -133,7 +135,7 @@ TEST (RenderTool, FactoryPresetAppliesItsValues)
                                               "--bits", "32", "in.wav", "explicit.wav" },
                                             scratch.folder)));
 
-    EXPECT_TRUE (sameSamples (readWav (scratch.file ("factory.wav")).samples, readWav (scratch.file ("explicit.wav")).samples));
+    EXPECT_TRUE (AudioComparison::sameSamples (readWav (scratch.file ("factory.wav")).samples, readWav (scratch.file ("explicit.wav")).samples));
 }
 
 TEST (RenderTool, PresetFileAppliesItsValues)
@@ -147,7 +149,7 @@ TEST (RenderTool, PresetFileAppliesItsValues)
     const auto run = runRender ({ "--state", "Bypassed.xml", "--bits", "32", "in.wav", "out.wav" }, scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
     EXPECT_TRUE (withSingleBlanks (run.out).contains (latencyLine (1))) << run.out;
-    EXPECT_TRUE (sameSamples (readWav (scratch.file ("out.wav")).samples, input));
+    EXPECT_TRUE (AudioComparison::sameSamples (readWav (scratch.file ("out.wav")).samples, input));
 }
 
 TEST (RenderTool, WithoutInputTheDemoIsWrittenAndRendered)
