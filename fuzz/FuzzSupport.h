@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "ProcessorSnapshot.h"
+#include "TemporaryHome.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,5 +1,6 @@
+#include "ProcessorHarness.h"
+#include "RecordedLatency.h"
 #include "dsp/ClippingChain.h"
-#include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,6 @@ namespace
         oversampler.initProcessing ((size_t) maximumBlockSize);
         return (int) std::ceil (oversampler.getLatencyInSamples());
     }
-
-    // Latencies at 2x, 4x and 8x as hosts see them; they are fixed by the filter
-    // designs, so a change here changes every saved session's alignment.
-    const int recordedLatencies[] { 0, 49, 61, 65 };
 }
 
 TEST (Oversampling, HostSeesTheRecordedLatencyAfterTheFirstBlock)
@@ -31,7 +28,7 @@ TEST (Oversampling, HostSeesTheRecordedLatencyAfterTheFirstBlock)
 
         process (*processor, noise (2, 512, 0.5f), 512);
         EXPECT_EQ (processor->getLatencySamples(), choice == 0 ? 0 : independentLatency (choice)) << "choice " << choice;
-        EXPECT_EQ (processor->getLatencySamples(), recordedLatencies[choice]) << "choice " << choice;
+        EXPECT_EQ (processor->getLatencySamples(), recordedLatency[choice]) << "choice " << choice;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "TemporaryHome.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "menubar/MenuBar.h"

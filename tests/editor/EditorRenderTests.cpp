@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "TestSupport.h"
+#include "MessagePump.h"
+#include "TemporaryHome.h"
 #include "processor/TorvaneAudioProcessor.h"
-#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

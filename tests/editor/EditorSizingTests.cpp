@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "TemporaryHome.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "processor/TorvaneAudioProcessor.h"
 

@@ -1,4 +1,6 @@
 #include "HostTestSupport.h"
+#include "Noise.h"
+#include "RecordedLatency.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +69,7 @@ TEST_P (AudioHost, PowerOffDelaysTheInputByTheReportedLatency)
     }
 
     const auto latency = plugin->getLatencySamples();
-    ASSERT_EQ (latency, 65);
+    ASSERT_EQ (latency, recordedLatency[3]);
 
     for (int i = 0; i < (int) output.size(); ++i)
         ASSERT_EQ (output[(size_t) i], i < latency ? 0.0f : input.getSample (0, i - latency)) << "sample " << i;

@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +50,8 @@ INSTANTIATE_TEST_SUITE_P (Formats, EditorHost, HostTestSupport::allFormats, Host
 // and leaves the file normalised.
 TEST (EditorPreferencesHost, OpeningTheEditorNormalisesThePreferencesFile)
 {
-    struct ScopedHome
-    {
-        ScopedHome()    { setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1); }
-        ~ScopedHome()   { setenv ("HOME", previous.toRawUTF8(), 1); folder.deleteRecursively(); }
-
-        const juce::String previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("torvane-host-home", {}, false);
-    };
-
-    const ScopedHome scopedHome;
-    const auto& home = scopedHome.folder;
-    const auto preferences = home.getChildFile (".config/KelmorAudio/Torvane/version_1.0.0/preferences.xml");
+    const TemporaryHome home;
+    const auto preferences = home.preferencesFile();
     ASSERT_TRUE (preferences.getParentDirectory().createDirectory());
     ASSERT_TRUE (preferences.replaceWithText ("<Preferences graphicsMode=\" High \"/>"));
 
@@ -73,7 +63,5 @@ TEST (EditorPreferencesHost, OpeningTheEditorNormalisesThePreferencesFile)
     editor.reset();
     plugin.reset();
 
-    const auto root = juce::XmlDocument::parse (preferences);
-    ASSERT_NE (root, nullptr);
-    EXPECT_EQ (root->getStringAttribute ("graphicsMode"), "high");
+    EXPECT_EQ (storedGraphicsMode (preferences), "high");
 }

@@ -1,5 +1,6 @@
+#include "AudioComparison.h"
 #include "HostTestSupport.h"
-#include "support/AudioComparison.h"
+#include "Noise.h"
 
 #include <iostream>
 

@@ -1,4 +1,6 @@
 #include "HostTestSupport.h"
+#include "Noise.h"
+#include "RecordedLatency.h"
 
 using namespace HostTestSupport;
 

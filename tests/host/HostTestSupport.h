@@ -25,10 +25,6 @@ namespace HostTestSupport
     {
     };
 
-    // Latency in samples that each oversampling choice (Off, 2x, 4x, 8x)
-    // reports, whatever the rate and block size.
-    inline constexpr int recordedLatency[] { 0, 49, 61, 65 };
-
     inline constexpr int numPluginParameters = 11;
 
     inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (Format format, double sampleRate = 48000.0, int blockSize = 512)
@@ -117,13 +113,6 @@ namespace HostTestSupport
     inline void setOversampling (juce::AudioPluginInstance& plugin, int choice)
     {
         setParameter (plugin, "Oversampling", (float) choice / 3.0f);
-    }
-
-    inline void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float peak)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, peak * (random.nextFloat() * 2.0f - 1.0f));
     }
 
     // A sample a host must never be handed: NaN, infinite or subnormal.

@@ -1,5 +1,6 @@
 #include "HostTestSupport.h"
-#include "support/MessagePump.h"
+#include "MessagePump.h"
+#include "Noise.h"
 
 #include <atomic>
 #include <thread>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "MessagePump.h"
+#include "TemporaryHome.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "menubar/MenuBar.h"
 #include "processor/TorvaneAudioProcessor.h"
-#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

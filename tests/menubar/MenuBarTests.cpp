@@ -1,5 +1,6 @@
 #include "menubar/MenuBarTestSupport.h"
 
+#include "ProcessorSnapshot.h"
 #include "processor/ParameterLayout.h"
 
 #include <gtest/gtest.h>

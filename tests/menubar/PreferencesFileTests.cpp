@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-
+#include "CreationWatch.h"
+#include "TemporaryHome.h"
 #include "menubar/PreferencesFile.h"
 
 #include <gtest/gtest.h>

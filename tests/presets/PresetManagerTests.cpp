@@ -1,5 +1,6 @@
-#include "TestSupport.h"
-
+#include "CreationWatch.h"
+#include "FolderListing.h"
+#include "TemporaryHome.h"
 #include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>

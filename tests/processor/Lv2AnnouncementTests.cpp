@@ -1,5 +1,5 @@
-#include "support/MessagePump.h"
-#include "support/ProcessorHarness.h"
+#include "MessagePump.h"
+#include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 

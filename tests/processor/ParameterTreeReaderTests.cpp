@@ -1,5 +1,3 @@
-#include "TestSupport.h"
-
 #include "processor/ParameterTreeReader.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "TestSupport.h"
+#include "ProcessorSnapshot.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

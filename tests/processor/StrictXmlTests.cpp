@@ -1,5 +1,4 @@
-#include "TestSupport.h"
-
+#include "TemporaryHome.h"
 #include "processor/StrictXml.h"
 
 #include <gtest/gtest.h>

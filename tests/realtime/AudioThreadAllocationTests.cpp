@@ -1,5 +1,5 @@
 #include "AllocationCounter.h"
-#include "support/ProcessorHarness.h"
+#include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
+#include "AudioComparison.h"
+#include "Noise.h"
+#include "RenderTestSupport.h"
 #include "files/AudioFileInput.h"
 #include "files/AudioFileOutput.h"
-#include "RenderTestSupport.h"
-#include "support/AudioComparison.h"
 
 #include <sndfile.h>
 
@@ -142,7 +143,7 @@ namespace
     juce::AudioBuffer<float> testSignal (int numChannels, int length)
     {
         constexpr float extremes[] { 1.5f, -1.5f, 1.0f, -1.0f };
-        auto signal = noise (numChannels, length, 0.9f, numChannels);
+        auto signal = noiseBuffer (numChannels, length, 0.9f, numChannels);
 
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < (int) std::size (extremes); ++i)
@@ -295,7 +296,7 @@ TEST (AudioFileOutput, NothingAppearsUnderTheTargetNameUntilCommitAndNothingStay
         SCOPED_TRACE (name);
         ScratchFolder scratch;
         const auto target = scratch.file (name);
-        const auto samples = noise (1, 100, 0.5f, 1);
+        const auto samples = noiseBuffer (1, 100, 0.5f, 1);
         juce::String error;
 
         {
@@ -319,7 +320,7 @@ TEST (AudioFileOutput, ReplacesAnExistingFileOnlyWhenComplete)
 
     AudioFileOutput output (target);
     ASSERT_TRUE (output.open (48000.0, 1, 24, error)) << error;
-    ASSERT_TRUE (output.write (noise (1, 100, 0.5f, 2), 0, 100));
+    ASSERT_TRUE (output.write (noiseBuffer (1, 100, 0.5f, 2), 0, 100));
     EXPECT_EQ (target.loadFileAsString(), "earlier");
     ASSERT_TRUE (output.commit (error)) << error;
 
@@ -384,7 +385,7 @@ TEST (AudioFileInput, ReadsEveryFormatInMonoAndStereo)
 TEST (AudioFileInput, ReadsOnInBlocksGivesSilencePastTheEndAndRewinds)
 {
     ScratchFolder scratch;
-    const auto original = noise (2, 300, 0.8f, 5);
+    const auto original = noiseBuffer (2, 300, 0.8f, 5);
     ASSERT_TRUE (writeFloatWav (scratch.file ("in.wav"), original, 48000.0));
 
     AudioFileInput input;
@@ -414,8 +415,8 @@ TEST (AudioFileInput, RefusesWhatItCannotRender)
     ASSERT_TRUE (scratch.file ("notes.wav").replaceWithText ("not audio"));
     ASSERT_TRUE (scratch.file ("empty.wav").create());
     ASSERT_TRUE (scratch.file ("folder.wav").createDirectory());
-    ASSERT_TRUE (writeWithSndfile (scratch.file ("sun.au"), SF_FORMAT_AU | SF_FORMAT_PCM_16, noise (1, 100, 0.5f, 4), 48000.0));
-    ASSERT_TRUE (writeFloatWav (scratch.file ("three.wav"), noise (3, 100, 0.5f, 3), 48000.0));
+    ASSERT_TRUE (writeWithSndfile (scratch.file ("sun.au"), SF_FORMAT_AU | SF_FORMAT_PCM_16, noiseBuffer (1, 100, 0.5f, 4), 48000.0));
+    ASSERT_TRUE (writeFloatWav (scratch.file ("three.wav"), noiseBuffer (3, 100, 0.5f, 3), 48000.0));
 
     const auto notReadable = "not an audio file this tool reads (WAV, RF64, Wave64, AIFF, CAF, FLAC, Ogg Vorbis): ";
 

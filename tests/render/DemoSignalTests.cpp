@@ -1,3 +1,4 @@
+#include "AudioComparison.h"
 #include "DemoSignal.h"
 #include "measuring/SignalMeter.h"
 
@@ -16,11 +17,7 @@ TEST (DemoSignal, StereoOfTheStatedLengthAndPeakAtAnyRate)
 
 TEST (DemoSignal, SameSignalAtEveryCall)
 {
-    const auto first = DemoSignal::generate (48000.0);
-    const auto second = DemoSignal::generate (48000.0);
-
-    for (int c = 0; c < 2; ++c)
-        EXPECT_EQ (std::memcmp (first.getReadPointer (c), second.getReadPointer (c), sizeof (float) * (size_t) first.getNumSamples()), 0);
+    EXPECT_TRUE (AudioComparison::sameSamples (DemoSignal::generate (48000.0), DemoSignal::generate (48000.0)));
 }
 
 // Drums and bass for a clipper: transients far above the loudness of the

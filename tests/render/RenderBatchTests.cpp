@@ -1,3 +1,6 @@
+#include "FolderListing.h"
+#include "Noise.h"
+#include "RecordedLatency.h"
 #include "RenderTestSupport.h"
 
 #include <ebur128.h>
@@ -13,7 +16,7 @@ namespace
     juce::AudioBuffer<float> mix (int numChannels, double sampleRate, float level)
     {
         const auto length = (int) (3.0 * sampleRate);
-        auto signal = noise (numChannels, length, level, 7);
+        auto signal = noiseBuffer (numChannels, length, level, 7);
         const auto body = sineSegments (sampleRate, numChannels, 110.0, { { 20.0 * std::log10 (level) - 6.0, 3.0 } });
 
         for (int c = 0; c < numChannels; ++c)
@@ -91,7 +94,7 @@ TEST (RenderBatch, EachFileComesOutAsASingleRunWouldMakeItAndAFailureStopsNoOthe
         EXPECT_TRUE (run.err.startsWith ("torvane-render: broken.wav: not an audio file")) << run.err;
         EXPECT_TRUE (withSingleBlanks (run.out).contains ("broken.wav failed: not an audio file")) << run.out;
         EXPECT_TRUE (run.out.contains ("Rendered 2 of 3 files (1 failed)")) << run.out;
-        EXPECT_EQ (fileNamesIn (scratch.file (juce::String ("out") + jobs)), (juce::StringArray { "a.wav", "c.wav" }));
+        EXPECT_EQ (entryNames (scratch.file (juce::String ("out") + jobs)), (juce::StringArray { "a.wav", "c.wav" }));
     }
 
     for (const auto* name : { "a.wav", "c.wav" })
@@ -175,7 +178,8 @@ TEST (RenderBatch, TheDeltaIsTheLinedUpInputMinusTheOutput)
         const auto output = readWav (scratch.file ("out.wav")).samples;
         const auto delta = readWav (scratch.file ("delta.wav")).samples;
         ASSERT_EQ (delta.getNumSamples(), input.getNumSamples());
-        const auto latency = compensated ? 0 : 61;
+        // The plug-in's default oversampling is 4x, choice 2.
+        const auto latency = compensated ? 0 : recordedLatency[2];
         auto removed = 0.0f;
 
         for (int c = 0; c < 2; ++c)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "FolderListing.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include <cmath>
 #include <vector>
@@ -41,18 +41,6 @@ namespace RenderTestSupport
                 for (int c = 0; c < numChannels; ++c)
                     buffer.setSample (c, i, (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate)));
         }
-
-        return buffer;
-    }
-
-    inline juce::AudioBuffer<float> noise (int numChannels, int length, float peak, juce::int64 seed)
-    {
-        juce::AudioBuffer<float> buffer (numChannels, length);
-        juce::Random random (seed);
-
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < length; ++i)
-                buffer.setSample (c, i, peak * (random.nextFloat() * 2.0f - 1.0f));
 
         return buffer;
     }
@@ -110,18 +98,6 @@ namespace RenderTestSupport
         return contents;
     }
 
-    // The names of what a folder holds, sorted.
-    inline juce::StringArray fileNamesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
-
     // A fresh empty folder, removed with this object.
     struct ScratchFolder
     {
@@ -137,7 +113,7 @@ namespace RenderTestSupport
 
         juce::File file (const juce::String& name) const   { return folder.getChildFile (name); }
 
-        juce::StringArray fileNames() const   { return fileNamesIn (folder); }
+        juce::StringArray fileNames() const   { return entryNames (folder); }
 
         juce::File folder = juce::File::createTempFile ("torvane-render-test");
     };
@@ -187,17 +163,5 @@ namespace RenderTestSupport
         auto words = juce::StringArray::fromTokens (text, " ", {});
         words.removeEmptyStrings();
         return words.joinIntoString (" ");
-    }
-
-    inline bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return false;
-
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-
-        return true;
     }
 }

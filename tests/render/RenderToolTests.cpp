@@ -1,6 +1,10 @@
+#include "AudioComparison.h"
+#include "Noise.h"
 #include "PluginHost.h"
+#include "RecordedLatency.h"
 #include "RenderTestSupport.h"
-#include "support/AudioComparison.h"
+
+#include <cstring>
 
 using namespace RenderTestSupport;
 
@@ -10,7 +14,7 @@ namespace
     // Loud noise with a sine under it, in 32-bit float so that it reads back exactly.
     juce::AudioBuffer<float> writeLoudInput (const juce::File& file, int numChannels, double sampleRate)
     {
-        auto signal = noise (numChannels, (int) (1.5 * sampleRate), 0.5f, 43);
+        auto signal = noiseBuffer (numChannels, (int) (1.5 * sampleRate), 0.5f, 43);
         const auto sine = sineSegments (sampleRate, numChannels, 220.0, { { -6.0, 1.5 } });
 
         for (int c = 0; c < numChannels; ++c)
@@ -20,7 +24,12 @@ namespace
         return signal;
     }
 
-    constexpr int recordedLatencyAt4x = 61;
+    // How the summary gives the latency of an oversampling choice; the
+    // plug-in's default is 4x, choice 2.
+    juce::String latencyLine (int choice)
+    {
+        return "latency " + juce::String (recordedLatency[choice]) + " samples";
+    }
 }
 
 TEST (RenderTool, NoOutputSampleAboveTheCeilingAtEveryOversamplingChoice)
@@ -65,7 +74,7 @@ TEST (RenderTool, AnLv2BundleRendersWhatTheVst3OneRenders)
     const auto lv2Run = runRender (viaLv2, scratch.folder);
     ASSERT_TRUE (rendersCleanly (lv2Run));
     ASSERT_TRUE (rendersCleanly (runRender (viaVst3, scratch.folder)));
-    EXPECT_TRUE (withSingleBlanks (lv2Run.out).contains ("latency " + juce::String (recordedLatencyAt4x) + " samples")) << lv2Run.out;
+    EXPECT_TRUE (withSingleBlanks (lv2Run.out).contains (latencyLine (2))) << lv2Run.out;
 
     const auto lv2 = readWav (scratch.file ("lv2.wav")).samples;
     const auto vst3 = readWav (scratch.file ("vst3.wav")).samples;
@@ -88,7 +97,7 @@ TEST (RenderTool, PowerOffGivesTheInputBackSampleForSample)
                                           "--block", "100", "--bits", "32", "in.wav", "out.wav" },
                                         scratch.folder);
             ASSERT_TRUE (rendersCleanly (run));
-            EXPECT_TRUE (sameSamples (readWav (scratch.file ("out.wav")).samples, input));
+            EXPECT_TRUE (AudioComparison::sameSamples (readWav (scratch.file ("out.wav")).samples, input));
         }
     }
 }
@@ -102,15 +111,15 @@ TEST (RenderTool, WithoutCompensationTheOutputKeepsTheLatency)
                                   "in.wav", "out.wav" },
                                 scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
-    EXPECT_TRUE (withSingleBlanks (run.out).contains ("latency 61 samples, kept in the output")) << run.out;
+    EXPECT_TRUE (withSingleBlanks (run.out).contains (latencyLine (2) + ", kept in the output")) << run.out;
 
     const auto output = readWav (scratch.file ("out.wav")).samples;
     ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
-    EXPECT_EQ (output.getMagnitude (0, recordedLatencyAt4x), 0.0f);
+    EXPECT_EQ (output.getMagnitude (0, recordedLatency[2]), 0.0f);
 
     for (int c = 0; c < 2; ++c)
-        EXPECT_EQ (std::memcmp (output.getReadPointer (c, recordedLatencyAt4x), input.getReadPointer (c),
-                                sizeof (float) * (size_t) (input.getNumSamples() - recordedLatencyAt4x)), 0);
+        EXPECT_EQ (std::memcmp (output.getReadPointer (c, recordedLatency[2]), input.getReadPointer (c),
+                                sizeof (float) * (size_t) (input.getNumSamples() - recordedLatency[2])), 0);
 }
 
 // "Warm Masters" as the factory table lists it, written out independently.
@@ -126,7 +135,7 @@ TEST (RenderTool, FactoryPresetAppliesItsValues)
                                               "--bits", "32", "in.wav", "explicit.wav" },
                                             scratch.folder)));
 
-    EXPECT_TRUE (sameSamples (readWav (scratch.file ("factory.wav")).samples, readWav (scratch.file ("explicit.wav")).samples));
+    EXPECT_TRUE (AudioComparison::sameSamples (readWav (scratch.file ("factory.wav")).samples, readWav (scratch.file ("explicit.wav")).samples));
 }
 
 TEST (RenderTool, PresetFileAppliesItsValues)
@@ -139,8 +148,8 @@ TEST (RenderTool, PresetFileAppliesItsValues)
 
     const auto run = runRender ({ "--state", "Bypassed.xml", "--bits", "32", "in.wav", "out.wav" }, scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
-    EXPECT_TRUE (withSingleBlanks (run.out).contains ("latency 49 samples")) << run.out;
-    EXPECT_TRUE (sameSamples (readWav (scratch.file ("out.wav")).samples, input));
+    EXPECT_TRUE (withSingleBlanks (run.out).contains (latencyLine (1))) << run.out;
+    EXPECT_TRUE (AudioComparison::sameSamples (readWav (scratch.file ("out.wav")).samples, input));
 }
 
 TEST (RenderTool, WithoutInputTheDemoIsWrittenAndRendered)
@@ -155,8 +164,8 @@ TEST (RenderTool, WithoutInputTheDemoIsWrittenAndRendered)
     EXPECT_EQ (demo.samples.getNumChannels(), 2);
     EXPECT_EQ (readWav (scratch.file ("torvane-demo-torvane.wav")).samples.getNumSamples(), demo.samples.getNumSamples());
 
-    for (const auto* line : { "Torvane 1.0.0 by Kelmor Audio", "sample peak", "true peak", "loudness",
-                              "latency 61 samples, compensated", "real-time factor" })
+    for (const auto& line : juce::StringArray { "Torvane 1.0.0 by Kelmor Audio", "sample peak", "true peak", "loudness",
+                                                latencyLine (2) + ", compensated", "real-time factor" })
         EXPECT_TRUE (withSingleBlanks (run.out).contains (line)) << line << " in\n" << run.out;
 }
 
@@ -179,7 +188,7 @@ TEST (RenderTool, EachErrorIsOneLineWithAFailingExitAndNoFileLeft)
 {
     ScratchFolder scratch;
     writeLoudInput (scratch.file ("in.wav"), 1, 48000.0);
-    ASSERT_TRUE (writeFloatWav (scratch.file ("three.wav"), noise (3, 1000, 0.5f, 3), 48000.0));
+    ASSERT_TRUE (writeFloatWav (scratch.file ("three.wav"), noiseBuffer (3, 1000, 0.5f, 3), 48000.0));
     ASSERT_TRUE (scratch.file ("notes.txt").replaceWithText ("not audio"));
     ASSERT_TRUE (scratch.file ("folder.wav").createDirectory());
     ASSERT_TRUE (scratch.file ("fake.vst3/Contents/x86_64-linux/fake.so").create());

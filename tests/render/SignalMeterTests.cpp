@@ -1,3 +1,4 @@
+#include "Noise.h"
 #include "RenderTestSupport.h"
 #include "measuring/SignalMeter.h"
 
@@ -273,7 +274,7 @@ TEST (SignalMeter, ShorterThanOneBlockHasMomentaryButNoIntegratedLoudness)
 TEST (SignalMeter, SameFiguresWhateverTheBlockSize)
 {
     // Two and a bit seconds, louder in its second half, ending inside a point.
-    auto signal = noise (2, 112800, 0.5f, 12);
+    auto signal = noiseBuffer (2, 112800, 0.5f, 12);
     signal.applyGain (0, 56400, 0.1f);
     const auto whole = measure (signal, 48000.0, signal.getNumSamples());
 

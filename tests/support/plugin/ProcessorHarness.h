@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Noise.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <cmath>
@@ -47,16 +48,22 @@ namespace ProcessorHarness
         return processor;
     }
 
-    // Processes `length` samples of `signal` from `start` as one host block, in
-    // place; bypassedByHost runs it as a host's bypass does.
-    inline void processBlock (TorvaneAudioProcessor& processor, Signal& signal, int start, int length,
-                              bool bypassedByHost = false)
+    // `length` samples of `signal` from `start`, as a buffer that works on them in place.
+    inline juce::AudioBuffer<float> bufferOver (Signal& signal, int start, int length)
     {
         std::vector<float*> channels;
         for (auto& channel : signal)
             channels.push_back (channel.data() + start);
 
-        juce::AudioBuffer<float> buffer (channels.data(), (int) channels.size(), length);
+        return juce::AudioBuffer<float> (channels.data(), (int) channels.size(), length);
+    }
+
+    // Processes `length` samples of `signal` from `start` as one host block, in
+    // place; bypassedByHost runs it as a host's bypass does.
+    inline void processBlock (TorvaneAudioProcessor& processor, Signal& signal, int start, int length,
+                              bool bypassedByHost = false)
+    {
+        auto buffer = bufferOver (signal, start, length);
         juce::MidiBuffer midi;
 
         if (bypassedByHost)
@@ -94,15 +101,13 @@ namespace ProcessorHarness
         return signal;
     }
 
+    // The samples of noiseBuffer (numChannels, length, amplitude, seed).
     inline Signal noise (int numChannels, int length, float amplitude, int seed = 1)
     {
-        juce::Random random (seed);
         Signal signal ((size_t) numChannels, std::vector<float> ((size_t) length));
-
-        for (auto& channel : signal)
-            for (auto& sample : channel)
-                sample = amplitude * (random.nextFloat() * 2.0f - 1.0f);
-
+        auto buffer = bufferOver (signal, 0, length);
+        juce::Random random (seed);
+        fillWithNoise (buffer, random, amplitude);
         return signal;
     }
 
