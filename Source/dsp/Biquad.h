@@ -2,6 +2,24 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+// The coefficients and state of a section and one step of transposed direct
+// form II, the same operations in the same order as juce::dsp::IIR::Filter,
+// for one channel's float or a register of channels.
+template <typename Sample>
+struct BiquadSection
+{
+    Sample processSample (Sample x) noexcept
+    {
+        const auto y = (b0 * x) + s1;
+        s1 = (b1 * x) - (a1 * y) + s2;
+        s2 = (b2 * x) - (a2 * y);
+        return y;
+    }
+
+    Sample b0, b1, b2, a1, a2;
+    Sample s1, s2;
+};
+
 // A second-order section that computes exactly what juce::dsp::IIR::Filter
 // computes for a biquad (transposed direct form II, the same operations in the
 // same order, so the same results), designed by JUCE's coefficient functions.
@@ -16,32 +34,25 @@ public:
     {
         jassert (designed.getFilterOrder() == 2);
         const auto* c = designed.getRawCoefficients();
-        b0 = c[0];
-        b1 = c[1];
-        b2 = c[2];
-        a1 = c[3];
-        a2 = c[4];
+        section.b0 = c[0];
+        section.b1 = c[1];
+        section.b2 = c[2];
+        section.a1 = c[3];
+        section.a2 = c[4];
     }
 
     void reset() noexcept
     {
-        s1 = 0.0f;
-        s2 = 0.0f;
+        section.s1 = 0.0f;
+        section.s2 = 0.0f;
     }
 
-    float processSample (float x) noexcept
-    {
-        const auto y = (b0 * x) + s1;
-        s1 = (b1 * x) - (a1 * y) + s2;
-        s2 = (b2 * x) - (a2 * y);
-        return y;
-    }
+    float processSample (float x) noexcept    { return section.processSample (x); }
 
 private:
     friend class StereoBiquad;
 
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float s1 = 0.0f, s2 = 0.0f;
+    BiquadSection<float> section { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
 };
 
 // Two channels' sections run side by side in one SIMD register, each lane
@@ -87,29 +98,22 @@ public:
     }
 
     StereoBiquad (const Biquad& l, const Biquad& r) noexcept
-        : b0 (pair (l.b0, r.b0)), b1 (pair (l.b1, r.b1)), b2 (pair (l.b2, r.b2)),
-          a1 (pair (l.a1, r.a1)), a2 (pair (l.a2, r.a2)),
-          s1 (pair (l.s1, r.s1)), s2 (pair (l.s2, r.s2))
+        : section { pair (l.section.b0, r.section.b0), pair (l.section.b1, r.section.b1), pair (l.section.b2, r.section.b2),
+                    pair (l.section.a1, r.section.a1), pair (l.section.a2, r.section.a2),
+                    pair (l.section.s1, r.section.s1), pair (l.section.s2, r.section.s2) }
     {
     }
 
     void storeInto (Biquad& leftSection, Biquad& rightSection) const noexcept
     {
-        leftSection.s1 = left (s1);
-        rightSection.s1 = right (s1);
-        leftSection.s2 = left (s2);
-        rightSection.s2 = right (s2);
+        leftSection.section.s1 = left (section.s1);
+        rightSection.section.s1 = right (section.s1);
+        leftSection.section.s2 = left (section.s2);
+        rightSection.section.s2 = right (section.s2);
     }
 
-    Pair processSample (Pair x) noexcept
-    {
-        const auto y = (b0 * x) + s1;
-        s1 = (b1 * x) - (a1 * y) + s2;
-        s2 = (b2 * x) - (a2 * y);
-        return y;
-    }
+    Pair processSample (Pair x) noexcept    { return section.processSample (x); }
 
 private:
-    Pair b0, b1, b2, a1, a2;
-    Pair s1, s2;
+    BiquadSection<Pair> section;
 };
