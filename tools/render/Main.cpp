@@ -1,4 +1,5 @@
 #include "DemoSignal.h"
+#include "Clock.h"
 #include "PluginHost.h"
 #include "batch/BatchRenderer.h"
 #include "files/AudioFileOutput.h"
@@ -40,11 +41,6 @@ namespace
         const auto runnable = (int) std::count_if (jobs.begin(), jobs.end(), [] (const auto& job) { return job.problem.isEmpty(); });
         const auto wanted = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
         return juce::jlimit (1, juce::jmax (1, runnable), wanted);
-    }
-
-    double secondsNow()
-    {
-        return juce::Time::getMillisecondCounterHiRes() / 1000.0;
     }
 
     bool writeJson (const RenderOptions& options, const juce::String& json, juce::String& error)
@@ -149,11 +145,11 @@ namespace
             jobs = RenderJob::plan (options);
         }
 
-        const auto start = secondsNow();
+        const auto start = Clock::secondsNow();
         const auto results = batch.run (jobs);
         const RunDescription description { batch.getPluginDescription(), options.plugin, options.blockSize,
                                            options.bitsPerSample, options.compensateLatency, settings.goal,
-                                           batch.getNumWorkers(), secondsNow() - start };
+                                           batch.getNumWorkers(), Clock::secondsNow() - start };
         return report (options, description, results);
     }
 }

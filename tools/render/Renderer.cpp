@@ -1,12 +1,9 @@
 #include "Renderer.h"
 
+#include "Clock.h"
+
 namespace
 {
-    double secondsNow()
-    {
-        return juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    }
-
     // The input held back until the output it lines up with comes out of the
     // plug-in: at most the latency plus a block or two.
     class AlignedInput
@@ -68,7 +65,7 @@ Renderer::Renderer (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse, 
 bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFileOutput* delta,
                        RenderReport& report, juce::String& error)
 {
-    const auto start = secondsNow();
+    const auto start = Clock::secondsNow();
     const auto length = input.getLengthInSamples();
     report.sampleRate = input.getSampleRate();
     report.numChannels = input.getNumChannels();
@@ -102,9 +99,9 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
         if (delta != nullptr)
             inputBlock.makeCopyOf (buffer, true);
 
-        const auto beforePlugin = secondsNow();
+        const auto beforePlugin = Clock::secondsNow();
         plugin.processBlock (buffer, midi);
-        report.pluginSeconds += secondsNow() - beforePlugin;
+        report.pluginSeconds += Clock::secondsNow() - beforePlugin;
         midi.clear();
 
         // The plug-in settles its latency while it processes the first block.
@@ -160,6 +157,6 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
 
     report.output = outputMeter.finish();
     report.outputHistory = outputMeter.getHistory();
-    report.seconds = secondsNow() - start;
+    report.seconds = Clock::secondsNow() - start;
     return true;
 }

@@ -1,17 +1,11 @@
 #include "ProgressDisplay.h"
 
+#include "Clock.h"
+
 #include <iostream>
 
-namespace
-{
-    double secondsNow()
-    {
-        return juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    }
-}
-
 ProgressDisplay::ProgressDisplay (int files, double audioSeconds)
-    : numFiles (files), totalSeconds (audioSeconds), enabled (audioSeconds > shownAfterAudioSeconds), startTime (secondsNow())
+    : numFiles (files), totalSeconds (audioSeconds), enabled (audioSeconds > shownAfterAudioSeconds), startTime (Clock::secondsNow())
 {
 }
 
@@ -23,7 +17,7 @@ juce::String ProgressDisplay::clockTime (double seconds)
 
 void ProgressDisplay::update (int filesDone, double audioSecondsDone)
 {
-    if (enabled && secondsNow() - lastShown >= secondsBetweenUpdates)
+    if (enabled && Clock::secondsNow() - lastShown >= secondsBetweenUpdates)
         show (filesDone, audioSecondsDone, false);
 }
 
@@ -35,7 +29,7 @@ void ProgressDisplay::finish()
 
 void ProgressDisplay::show (int filesDone, double audioSecondsDone, bool last)
 {
-    lastShown = secondsNow();
+    lastShown = Clock::secondsNow();
     const auto fraction = juce::jlimit (0.0, 1.0, audioSecondsDone / totalSeconds);
     const auto elapsed = lastShown - startTime;
 

@@ -93,6 +93,17 @@ AudioFileOutput::AudioFileOutput (const juce::File& targetFile)
 
 AudioFileOutput::~AudioFileOutput() = default;
 
+juce::String AudioFileOutput::formatName (const juce::File& target)
+{
+    switch (majorFormatFor (target))
+    {
+        case SF_FORMAT_RF64: return "WAV";
+        case SF_FORMAT_FLAC: return "FLAC";
+        case SF_FORMAT_AIFF: return "AIFF";
+        default:             return {};
+    }
+}
+
 bool AudioFileOutput::canWrite (const juce::File& file, int bitsPerSample, juce::String& error)
 {
     const auto major = majorFormatFor (file);

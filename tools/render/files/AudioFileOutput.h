@@ -23,6 +23,10 @@ public:
     // in error if not. Lets a batch refuse a bad output before rendering.
     static bool canWrite (const juce::File& target, int bitsPerSample, juce::String& error);
 
+    // The format the target's extension chooses, as users name it: "WAV",
+    // "FLAC" or "AIFF"; empty for a name this class cannot write.
+    static juce::String formatName (const juce::File& target);
+
     bool open (double sampleRate, int numChannels, int bitsPerSample, juce::String& error);
     bool write (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     bool commit (juce::String& error);

@@ -6,7 +6,7 @@ namespace Figures
 {
     double gainToDecibels (float gain)
     {
-        return gain > 0.0f ? 20.0 * std::log10 ((double) gain) : -std::numeric_limits<double>::infinity();
+        return juce::Decibels::gainToDecibels ((double) gain, -std::numeric_limits<double>::infinity());
     }
 
     juce::String level (double decibels, const char* unit)

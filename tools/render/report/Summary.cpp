@@ -1,6 +1,7 @@
 #include "Summary.h"
 
 #include "batch/ProgressDisplay.h"
+#include "files/AudioFileOutput.h"
 #include "report/Figures.h"
 
 namespace
@@ -19,12 +20,10 @@ namespace
 
     juce::String outputFormatName (const juce::File& output, int bitsPerSample)
     {
-        const auto extension = output.getFileExtension().toLowerCase();
-        const auto format = extension == ".flac" ? "FLAC" : (extension == ".wav" ? "WAV" : "AIFF");
         const auto sampleFormat = bitsPerSample == 32 ? juce::String ("32-bit float")
                                 : bitsPerSample == 16 ? juce::String ("16-bit dithered")
                                                       : juce::String (bitsPerSample) + "-bit";
-        return sampleFormat + " " + format;
+        return sampleFormat + " " + AudioFileOutput::formatName (output);
     }
 
     juce::String pluginLine (const RunDescription& run)
