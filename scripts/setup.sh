@@ -24,7 +24,7 @@ PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libpng-dev libjpeg-dev zlib1g-dev libebur128-dev libsndfile1-dev
     libgtest-dev xvfb xauth openbox
-    clang libclang-rt-14-dev lld
+    clang libclang-rt-14-dev lld clang-format-19
     jalv jackd2 lv2-dev sordi
 )
 

@@ -352,6 +352,8 @@ TEST_F (PresetDialogs, OverwriteQuestionComesExactlyWhenAFileWouldBeReplaced)
         const char* success;
     };
 
+    // Kept as written: its rows span two lines, aligned by hand.
+    // clang-format off
     const Case cases[] {
         { { "Kick", "Drums" }, nullptr, "Kick!", "Kick",  { { "Drums", 20 }, { "Kick", 95 } },
           "Preset \"Kick\" has been saved." },
@@ -364,6 +366,7 @@ TEST_F (PresetDialogs, OverwriteQuestionComesExactlyWhenAFileWouldBeReplaced)
         { { "drums" },         "drums", "Drums", nullptr, { { "Drums", 10 } },
           "Preset \"drums\" was renamed to \"Drums\"." },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

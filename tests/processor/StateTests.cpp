@@ -122,6 +122,8 @@ TEST (State, ChunkOfAnUntouchedInstanceRestoresNoPreset)
 
 TEST (State, RestoreReadsTheCurrentPresetAttributes)
 {
+    // Kept as written: a table aligned by hand, its last row wider than a line.
+    // clang-format off
     struct Case { const char* attributes; const char* name; bool isUser; bool modified; };
     const Case cases[] {
         { "",                                                                          "Presets", false, false },
@@ -129,6 +131,7 @@ TEST (State, RestoreReadsTheCurrentPresetAttributes)
         { " uiCurrentPresetName=\"Glue\" uiCurrentPresetModified=\"1\"",               "Glue",    false, true },
         { " uiCurrentPresetName=\"\" uiCurrentPresetIsUser=\"1\" uiCurrentPresetModified=\"1\"", "Presets", true, true },
     };
+    // clang-format on
 
     TemporaryHome home;
     TorvaneAudioProcessor processor;

@@ -75,6 +75,9 @@ namespace
 
     const std::vector<Option>& optionTable()
     {
+        // Kept as written: the formatter would spread each two-statement
+        // handler over four lines and the table would no longer read as one.
+        // clang-format off
         static const std::vector<Option> table {
             { "--plugin", nullptr, "PATH",
               "the .vst3 or .lv2 bundle to load (default: the VST3 one built with this tool)",
@@ -147,6 +150,7 @@ namespace
               "show this text",
               [] (auto& o, auto&, auto&) { o.showHelp = true; return true; } },
         };
+        // clang-format on
 
         return table;
     }
