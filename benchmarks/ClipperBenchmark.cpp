@@ -77,8 +77,7 @@ namespace
         juce::AudioBuffer<float> audio;
         juce::MidiBuffer midi;
 
-        return fastestRun ([&]
-        {
+        return fastestRun ([&] {
             audio.makeCopyOf (noise, true);
             forEachBlock (audio, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); });
         });
@@ -100,8 +99,8 @@ namespace
             if (choice > 0)
             {
                 oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-                    (size_t) numChannels, (size_t) choice,
-                    juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+                    (size_t) numChannels, (size_t) choice, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+                    true, true);
                 oversampler->initProcessing (blockSize);
             }
         }
@@ -114,7 +113,7 @@ namespace
             auto* left = audio.getChannelPointer (0);
             auto* right = audio.getChannelPointer (1);
             StereoBiquad first (filters[0][0], filters[1][0]), second (filters[0][1], filters[1][1]),
-                         third (filters[0][2], filters[1][2]);
+                third (filters[0][2], filters[1][2]);
 
             for (size_t i = 0; i < audio.getNumSamples(); ++i)
             {
@@ -130,8 +129,7 @@ namespace
 
             auto high = oversampler != nullptr ? oversampler->processSamplesUp (audio) : audio;
 
-            withClipCurveType (mode, [&] (auto curveType)
-            {
+            withClipCurveType (mode, [&] (auto curveType) {
                 const typename decltype (curveType)::Type curve (3.8f);
 
                 for (size_t c = 0; c < high.getNumChannels(); ++c)
@@ -155,8 +153,7 @@ namespace
         Floor floor (choice);
         juce::AudioBuffer<float> audio;
 
-        return fastestRun ([&]
-        {
+        return fastestRun ([&] {
             audio.makeCopyOf (noise, true);
             forEachBlock (audio, [&] (juce::AudioBuffer<float>& block) { floor.process (block, mode); });
         });
@@ -171,7 +168,8 @@ int main()
 
     std::printf ("Torvane audio path: %.0f s of stereo noise at %.0f Hz in %d-sample blocks, best of %d runs\n\n",
                  audioSeconds, sampleRate, blockSize, repetitions);
-    std::printf ("%-6s %-6s %14s %12s %14s %10s\n", "OS", "mode", "CPU s/audio s", "x real time", "floor x RT", "vs floor");
+    std::printf ("%-6s %-6s %14s %12s %14s %10s\n", "OS", "mode", "CPU s/audio s", "x real time", "floor x RT",
+                 "vs floor");
 
     for (int choice = 0; choice < 4; ++choice)
         for (int mode = 0; mode < 3; ++mode)
@@ -179,8 +177,8 @@ int main()
             const auto processorSeconds = measureProcessor (noise, choice, mode);
             const auto floorSeconds = measureFloor (noise, choice, mode);
             std::printf ("%-6s %-6s %14.5f %12.1f %14.1f %10.3f\n", choiceNames[choice], modeNames[mode],
-                         processorSeconds / audioSeconds, audioSeconds / processorSeconds,
-                         audioSeconds / floorSeconds, processorSeconds / floorSeconds);
+                         processorSeconds / audioSeconds, audioSeconds / processorSeconds, audioSeconds / floorSeconds,
+                         processorSeconds / floorSeconds);
         }
 
     return 0;

@@ -86,7 +86,5 @@ inline bool isValidUtf8 (const char* text)
 // run past the end of other text, or never return.
 inline bool isCompleteXml (const juce::String& text)
 {
-    return isValidUtf8 (text.toRawUTF8())
-        && juce::parseXML (text) != nullptr
-        && text.trimEnd().endsWithChar ('>');
+    return isValidUtf8 (text.toRawUTF8()) && juce::parseXML (text) != nullptr && text.trimEnd().endsWithChar ('>');
 }

@@ -16,10 +16,9 @@ namespace
         if (size <= 8 || std::memcmp (data, "VC2!", 4) != 0)
             return std::nullopt;
 
-        const auto length = static_cast<int32_t> (static_cast<uint32_t> (data[4])
-                                                 | static_cast<uint32_t> (data[5]) << 8
-                                                 | static_cast<uint32_t> (data[6]) << 16
-                                                 | static_cast<uint32_t> (data[7]) << 24);
+        const auto length =
+            static_cast<int32_t> (static_cast<uint32_t> (data[4]) | static_cast<uint32_t> (data[5]) << 8
+                                  | static_cast<uint32_t> (data[6]) << 16 | static_cast<uint32_t> (data[7]) << 24);
 
         if (length <= 0)
             return std::nullopt;

@@ -47,7 +47,7 @@ public:
         section.s2 = 0.0f;
     }
 
-    float processSample (float x) noexcept    { return section.processSample (x); }
+    float processSample (float x) noexcept { return section.processSample (x); }
 
 private:
     friend class StereoBiquad;
@@ -69,38 +69,39 @@ public:
     // access goes through memory, which costs more than the filters save.
     static Pair pair (float left, float right) noexcept
     {
-       #if JUCE_INTEL
+#if JUCE_INTEL
         return Pair::fromNative (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
-       #else
+#else
         alignas (16) float lanes[Pair::SIMDNumElements] {};
         lanes[0] = left;
         lanes[1] = right;
         return Pair::fromRawArray (lanes);
-       #endif
+#endif
     }
 
     static float left (Pair lanes) noexcept
     {
-       #if JUCE_INTEL
+#if JUCE_INTEL
         return _mm_cvtss_f32 (lanes.value);
-       #else
+#else
         return lanes.get (0);
-       #endif
+#endif
     }
 
     static float right (Pair lanes) noexcept
     {
-       #if JUCE_INTEL
+#if JUCE_INTEL
         return _mm_cvtss_f32 (_mm_shuffle_ps (lanes.value, lanes.value, _MM_SHUFFLE (1, 1, 1, 1)));
-       #else
+#else
         return lanes.get (1);
-       #endif
+#endif
     }
 
     StereoBiquad (const Biquad& l, const Biquad& r) noexcept
-        : section { pair (l.section.b0, r.section.b0), pair (l.section.b1, r.section.b1), pair (l.section.b2, r.section.b2),
-                    pair (l.section.a1, r.section.a1), pair (l.section.a2, r.section.a2),
-                    pair (l.section.s1, r.section.s1), pair (l.section.s2, r.section.s2) }
+        : section { pair (l.section.b0, r.section.b0), pair (l.section.b1, r.section.b1),
+                    pair (l.section.b2, r.section.b2), pair (l.section.a1, r.section.a1),
+                    pair (l.section.a2, r.section.a2), pair (l.section.s1, r.section.s1),
+                    pair (l.section.s2, r.section.s2) }
     {
     }
 
@@ -112,7 +113,7 @@ public:
         rightSection.section.s2 = right (section.s2);
     }
 
-    Pair processSample (Pair x) noexcept    { return section.processSample (x); }
+    Pair processSample (Pair x) noexcept { return section.processSample (x); }
 
 private:
     BiquadSection<Pair> section;

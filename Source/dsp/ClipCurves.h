@@ -38,10 +38,7 @@ struct SoftCurve
     {
     }
 
-    float operator() (float x) const noexcept
-    {
-        return std::tanh (k * x) / divisor;
-    }
+    float operator() (float x) const noexcept { return std::tanh (k * x) / divisor; }
 
     float k, divisor;
 };
@@ -55,10 +52,7 @@ struct HardCurve
     {
     }
 
-    float operator() (float x) const noexcept
-    {
-        return ClipCurveDetail::clampTo (x, -threshold, threshold) / divisor;
-    }
+    float operator() (float x) const noexcept { return ClipCurveDetail::clampTo (x, -threshold, threshold) / divisor; }
 
     float threshold, divisor;
 };
@@ -84,9 +78,18 @@ struct PunchCurve
     float k, divisor, bump;
 };
 
-inline float softClip (float x, float s) noexcept   { return SoftCurve (s) (x); }
-inline float hardClip (float x, float s) noexcept   { return HardCurve (s) (x); }
-inline float punchClip (float x, float s) noexcept  { return PunchCurve (s) (x); }
+inline float softClip (float x, float s) noexcept
+{
+    return SoftCurve (s) (x);
+}
+inline float hardClip (float x, float s) noexcept
+{
+    return HardCurve (s) (x);
+}
+inline float punchClip (float x, float s) noexcept
+{
+    return PunchCurve (s) (x);
+}
 
 enum class ClipMode
 {
@@ -114,8 +117,8 @@ void withClipCurveType (int mode, Fn&& fn)
 {
     switch (clipModeFromIndex (mode))
     {
-        case ClipMode::soft:  fn (ClipCurveType<SoftCurve> {});  return;
-        case ClipMode::hard:  fn (ClipCurveType<HardCurve> {});  return;
+        case ClipMode::soft:  fn (ClipCurveType<SoftCurve> {}); return;
+        case ClipMode::hard:  fn (ClipCurveType<HardCurve> {}); return;
         case ClipMode::punch: fn (ClipCurveType<PunchCurve> {}); return;
     }
 }

@@ -77,7 +77,11 @@ namespace
     class CurveForShape
     {
     public:
-        explicit CurveForShape (float initialShape) noexcept  : shape (initialShape), curve (initialShape) {}
+        explicit CurveForShape (float initialShape) noexcept
+            : shape (initialShape),
+              curve (initialShape)
+        {
+        }
 
         const Curve& operator() (float newShape) noexcept
         {
@@ -100,9 +104,12 @@ namespace
     class FixedCurve
     {
     public:
-        explicit FixedCurve (float shape) noexcept  : curve (shape) {}
+        explicit FixedCurve (float shape) noexcept
+            : curve (shape)
+        {
+        }
 
-        const Curve& operator() (float) const noexcept  { return curve; }
+        const Curve& operator() (float) const noexcept { return curve; }
 
     private:
         Curve curve;
@@ -143,8 +150,7 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
     {
         auto& oversampler = oversamplers[stages];
         oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) preparedChannels, stages,
-            juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+            (size_t) preparedChannels, stages, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
         oversampler->reset();
         oversampler->initProcessing ((size_t) preparedMaximumBlockSize);
         oversampler->setUsingIntegerLatency (true);
@@ -186,15 +192,11 @@ void ClippingChain::designFilters()
 void ClippingChain::rearmSmoothers (const Controls& current)
 {
     const std::pair<Smoother*, double> ramps[] {
-        { &inputGainSmoother,  shortRampSeconds },
-        { &shapeSmoother,      mediumRampSeconds },
-        { &outputGainSmoother, mediumRampSeconds },
-        { &masterGainSmoother, mediumRampSeconds },
-        { &mixSmoother,        mediumRampSeconds },
-        { &edgeSmoother,       longRampSeconds },
-        { &lowProtectSmoother, longRampSeconds },
-        { &ceilingSmoother,    shortRampSeconds },
-        { &powerSmoother,      shortRampSeconds },
+        { &inputGainSmoother, shortRampSeconds },   { &shapeSmoother, mediumRampSeconds },
+        { &outputGainSmoother, mediumRampSeconds }, { &masterGainSmoother, mediumRampSeconds },
+        { &mixSmoother, mediumRampSeconds },        { &edgeSmoother, longRampSeconds },
+        { &lowProtectSmoother, longRampSeconds },   { &ceilingSmoother, shortRampSeconds },
+        { &powerSmoother, shortRampSeconds },
     };
 
     for (auto& [smoother, seconds] : ramps)
@@ -221,8 +223,8 @@ void ClippingChain::setSmootherTargets (const Controls& controls)
 
 bool ClippingChain::isAnySmootherRamping() const noexcept
 {
-    for (const auto* smoother : { &inputGainSmoother, &shapeSmoother, &outputGainSmoother, &masterGainSmoother, &mixSmoother,
-                                  &edgeSmoother, &lowProtectSmoother, &ceilingSmoother, &powerSmoother })
+    for (const auto* smoother : { &inputGainSmoother, &shapeSmoother, &outputGainSmoother, &masterGainSmoother,
+                                  &mixSmoother, &edgeSmoother, &lowProtectSmoother, &ceilingSmoother, &powerSmoother })
         if (smoother->isSmoothing())
             return true;
 
@@ -232,16 +234,16 @@ bool ClippingChain::isAnySmootherRamping() const noexcept
 // What every call of nextSmoothedSample() gives while no smoother ramps.
 ClippingChain::SmoothedSample ClippingChain::settledSmoothedSample() const noexcept
 {
-    return { inputGainSmoother.getTargetValue(), shapeSmoother.getTargetValue(), outputGainSmoother.getTargetValue(),
-             masterGainSmoother.getTargetValue(), mixSmoother.getTargetValue(), edgeSmoother.getTargetValue(),
+    return { inputGainSmoother.getTargetValue(),  shapeSmoother.getTargetValue(),   outputGainSmoother.getTargetValue(),
+             masterGainSmoother.getTargetValue(), mixSmoother.getTargetValue(),     edgeSmoother.getTargetValue(),
              lowProtectSmoother.getTargetValue(), ceilingSmoother.getTargetValue(), powerSmoother.getTargetValue() };
 }
 
 ClippingChain::SmoothedSample ClippingChain::nextSmoothedSample()
 {
     // Braced initialisation evaluates in order, so the smoothers advance in a fixed order.
-    return { inputGainSmoother.getNextValue(), shapeSmoother.getNextValue(), outputGainSmoother.getNextValue(),
-             masterGainSmoother.getNextValue(), mixSmoother.getNextValue(), edgeSmoother.getNextValue(),
+    return { inputGainSmoother.getNextValue(),  shapeSmoother.getNextValue(),   outputGainSmoother.getNextValue(),
+             masterGainSmoother.getNextValue(), mixSmoother.getNextValue(),     edgeSmoother.getNextValue(),
              lowProtectSmoother.getNextValue(), ceilingSmoother.getNextValue(), powerSmoother.getNextValue() };
 }
 
@@ -313,14 +315,11 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
 
     // The mode, the channel count and whether any value ramps are constant for
     // the block, so each combination has a sample loop of its own.
-    withBlockValues ((int) channels.getNumSamples(), [&] (const auto& values)
-    {
-        withClipCurveType (controls.mode, [&] (auto curveType)
-        {
+    withBlockValues ((int) channels.getNumSamples(), [&] (const auto& values) {
+        withClipCurveType (controls.mode, [&] (auto curveType) {
             using Curve = typename decltype (curveType)::Type;
 
-            withChannelCount (channels.getNumChannels(), [&] (auto numChannels)
-            {
+            withChannelCount (channels.getNumChannels(), [&] (auto numChannels) {
                 if (choice == 0)
                 {
                     if constexpr (decltype (numChannels)::value == 2)
@@ -385,7 +384,8 @@ void ClippingChain::StereoInputFilters::storeInto (std::array<InputFilters, maxC
 }
 
 template <typename Filters, typename Sample>
-ClippingChain::ClipStageInput<Sample> ClippingChain::clipStageInput (Filters& filters, Sample x, const SmoothedSample& v) noexcept
+ClippingChain::ClipStageInput<Sample> ClippingChain::clipStageInput (Filters& filters, Sample x,
+                                                                     const SmoothedSample& v) noexcept
 {
     const auto u = filters.dc.processSample (x * v.inputGain);
     const auto low = filters.lowProtect.processSample (u);
@@ -490,7 +490,8 @@ void ClippingChain::processStereoAtHostRate (juce::dsp::AudioBlock<float>& block
             inputPeak = Pair::max (Pair::abs (x * v.inputGain), inputPeak);
 
         const auto stage = clipStageInput (filters, x, v);
-        const auto clipped = StereoBiquad::pair (curve (StereoBiquad::left (stage.d)), curve (StereoBiquad::right (stage.d)));
+        const auto clipped =
+            StereoBiquad::pair (curve (StereoBiquad::left (stage.d)), curve (StereoBiquad::right (stage.d)));
         const auto y = finishSample (clipped, stage.r, x, v, clipSum);
         left[i] = StereoBiquad::left (y);
         right[i] = StereoBiquad::right (y);
@@ -510,7 +511,8 @@ void ClippingChain::processStereoAtHostRate (juce::dsp::AudioBlock<float>& block
 }
 
 template <int numChannels, typename Curve, typename Values>
-void ClippingChain::processOversampled (juce::dsp::AudioBlock<float>& block, int choice, const Values& values, Measurements& m)
+void ClippingChain::processOversampled (juce::dsp::AudioBlock<float>& block, int choice, const Values& values,
+                                        Measurements& m)
 {
     fillClipStage<numChannels> (block, values, m);
     clipOversampled<Curve> (numChannels, (int) block.getNumSamples(), choice, values);
@@ -559,8 +561,8 @@ void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, const Va
     for (int c = 0; c < numChannels; ++c)
     {
         const auto channel = (size_t) c;
-        m.inputPeak[channel] = Values::ramping ? inputPeak[channel]
-                                               : peakMagnitude (input[channel], numSamples) * values[0].inputGain;
+        m.inputPeak[channel] =
+            Values::ramping ? inputPeak[channel] : peakMagnitude (input[channel], numSamples) * values[0].inputGain;
 
         auto* alignedDry = alignedDryBuffer.getWritePointer (c);
         juce::FloatVectorOperations::copy (alignedDry, input[channel], numSamples);
@@ -574,7 +576,8 @@ void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, const Va
 // The line is longer than the latency plus the longest block, so the whole
 // block can go in before the samples the latency behind come out: none of
 // them is overwritten.
-void ClippingChain::delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples, int numSamples) const noexcept
+void ClippingChain::delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples,
+                                      int numSamples) const noexcept
 {
     auto* ring = line.getWritePointer (channel);
     writeToRing (ring, delayLength, delayWritePosition, samples, numSamples);

@@ -59,11 +59,12 @@ public:
 
     // Processes one block in place; the block must not be longer than the
     // prepared maximum. Returns the block's measurements.
-    Measurements process (juce::dsp::AudioBlock<float> block, const Controls& controls, Output output = Output::processed);
+    Measurements process (juce::dsp::AudioBlock<float> block, const Controls& controls,
+                          Output output = Output::processed);
 
-    int getMaximumBlockSize() const noexcept       { return preparedMaximumBlockSize; }
-    int getCurrentLatency() const noexcept         { return currentLatency; }
-    int getDelayLength() const noexcept            { return delayLength; }
+    int getMaximumBlockSize() const noexcept { return preparedMaximumBlockSize; }
+    int getCurrentLatency() const noexcept { return currentLatency; }
+    int getDelayLength() const noexcept { return delayLength; }
     const juce::dsp::Oversampling<float>* getOversampler (int index) const;
 
 private:
@@ -80,14 +81,14 @@ private:
     {
         static constexpr bool ramping = false;
         SmoothedSample value;
-        const SmoothedSample& operator[] (int) const noexcept  { return value; }
+        const SmoothedSample& operator[] (int) const noexcept { return value; }
     };
 
     struct RampingValues
     {
         static constexpr bool ramping = true;
         const SmoothedSample* values;
-        const SmoothedSample& operator[] (int i) const noexcept  { return values[i]; }
+        const SmoothedSample& operator[] (int i) const noexcept { return values[i]; }
     };
 
     // One channel's filters in front of the clip stage: the subsonic high-pass,
@@ -172,8 +173,8 @@ private:
     int activeOversampling = 0;
     int currentLatency = 0;
 
-    Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother,
-             edgeSmoother, lowProtectSmoother, ceilingSmoother, powerSmoother;
+    Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother, edgeSmoother,
+        lowProtectSmoother, ceilingSmoother, powerSmoother;
 
     // Each sample's smoothed values while a smoother ramps; sized for the
     // prepared maximum block.

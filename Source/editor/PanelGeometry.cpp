@@ -121,7 +121,8 @@ namespace PanelGeometry
 
             c.modeButtons[0] = { roundedToInt (left), y, roundedToInt (segment), h };
             c.modeButtons[1] = { roundedToInt (left + segment), y, roundedToInt (segment), h };
-            c.modeButtons[2] = { roundedToInt (left + 2.0f * segment), y, roundedToInt (0.96f * selectorWidth - 2.0f * segment), h };
+            c.modeButtons[2] = { roundedToInt (left + 2.0f * segment), y,
+                                 roundedToInt (0.96f * selectorWidth - 2.0f * segment), h };
 
             const auto rest = modeRow.getWidth() - selectorWidth;
             const auto size = juce::jmin (0.72f * rowHeight, 0.22f * rest);
@@ -138,10 +139,10 @@ namespace PanelGeometry
 
             c.footer = cells.footer.reduced (0.02f * cells.footer.getWidth(), 0.08f * stripHeight);
 
-            auto knobInStripCell = [&] (Area cell, float sizeFraction) -> juce::Rectangle<int>
-            {
+            auto knobInStripCell = [&] (Area cell, float sizeFraction) -> juce::Rectangle<int> {
                 const auto size = juce::jmin (0.6f * stripHeight, sizeFraction * cell.getWidth());
-                return knobSquare (cell.getX() + (cell.getWidth() - size) / 2.0f, stripTop + (stripHeight - size) / 2.0f, size);
+                return knobSquare (cell.getX() + (cell.getWidth() - size) / 2.0f,
+                                   stripTop + (stripHeight - size) / 2.0f, size);
             };
 
             c.edge = knobInStripCell (cells.edge, 0.88f);
@@ -156,15 +157,15 @@ namespace PanelGeometry
             for (size_t i = 0; i < 3; ++i)
                 c.oversamplingButtons[i] = { roundedToInt (left + (float) i * segment), y, roundedToInt (segment), h };
 
-            c.oversamplingButtons[3] = { roundedToInt (left + 3.0f * segment), y, roundedToInt (selectorWidth - 3.0f * segment), h };
+            c.oversamplingButtons[3] = { roundedToInt (left + 3.0f * segment), y,
+                                         roundedToInt (selectorWidth - 3.0f * segment), h };
         }
 
         // Input and Master sit under their meters' bars, at one size taken
         // from the input column.
         void placeMeterKnobs (ControlBounds& c, const Body& b)
         {
-            auto knobZone = [] (Area meter)
-            {
+            auto knobZone = [] (Area meter) {
                 auto inner = meter.reduced (0.16f * meter.getWidth(), 0.1f * meter.getHeight());
                 inner.removeFromTop (0.11f * inner.getHeight());
                 inner.removeFromTop (0.72f * inner.getHeight());
@@ -175,8 +176,7 @@ namespace PanelGeometry
             const auto inputZone = knobZone (b.inputMeter);
             const auto size = juce::jmin (0.92f * inputZone.getHeight(), 0.92f * inputZone.getWidth());
 
-            auto knobInZone = [size] (Area zone) -> juce::Rectangle<int>
-            {
+            auto knobInZone = [size] (Area zone) -> juce::Rectangle<int> {
                 return knobSquare (zone.getX() + (zone.getWidth() - size) / 2.0f,
                                    zone.getY() + (zone.getHeight() - size) / 2.0f + 0.02f * zone.getHeight(), size);
             };
@@ -190,8 +190,7 @@ namespace PanelGeometry
         {
             const auto powerSize = juce::jmin (0.08f * height, 0.044f * width);
             return { roundedToInt (b.outputMeter.getCentreX() - powerSize / 2.0f),
-                     roundedToInt (b.outputMeter.getY() - 0.72f * powerSize),
-                     roundedToInt (powerSize),
+                     roundedToInt (b.outputMeter.getY() - 0.72f * powerSize), roundedToInt (powerSize),
                      roundedToInt (powerSize) };
         }
     }
@@ -215,7 +214,8 @@ namespace PanelGeometry
     Area centreSection (const Body& b, float width)
     {
         const auto centre = rowCells (b, width).centre;
-        const auto sectionWidth = juce::jmax (0.0f, centre.getWidth() + sectionReachIntoKnobColumn * b.areaWidth - 0.02f * width);
+        const auto sectionWidth =
+            juce::jmax (0.0f, centre.getWidth() + sectionReachIntoKnobColumn * b.areaWidth - 0.02f * width);
         return { centre.getX() + 0.01f * width, centre.getY(), sectionWidth, centre.getHeight() };
     }
 
@@ -262,9 +262,11 @@ namespace PanelGeometry
         const auto labelTop = zone.getBottom() + 0.02f * underBars;
         const auto span = m.bars[1].getRight() - barsArea.getX();
         const auto rightGap = 0.12f * 0.56f * span;
-        m.channelLabels[0] = Area (barsArea.getX(), labelTop, juce::jmin (span, 0.44f * span), labelHeight).toNearestInt();
-        m.channelLabels[1] = Area (barsArea.getX() + 0.44f * span + rightGap, labelTop,
-                                   0.56f * span - rightGap, labelHeight).toNearestInt();
+        m.channelLabels[0] =
+            Area (barsArea.getX(), labelTop, juce::jmin (span, 0.44f * span), labelHeight).toNearestInt();
+        m.channelLabels[1] =
+            Area (barsArea.getX() + 0.44f * span + rightGap, labelTop, 0.56f * span - rightGap, labelHeight)
+                .toNearestInt();
         m.channelFontHeight = 0.6f * labelHeight;
 
         const auto scaleTop = barsArea.getY() + 10.0f;
@@ -273,8 +275,7 @@ namespace PanelGeometry
         for (size_t j = 0; j < m.scaleLabels.size(); ++j)
             m.scaleLabels[j] = { roundedToInt (x),
                                  roundedToInt (scaleTop + (float) j * (scaleBottom - scaleTop) / 5.0f - 8.0f),
-                                 roundedToInt (0.16f * w),
-                                 16 };
+                                 roundedToInt (0.16f * w), 16 };
 
         m.scaleFontHeight = 0.03f * h;
         return m;
@@ -285,8 +286,8 @@ namespace PanelGeometry
     {
         const auto segmentHeight = (bar.getHeight() - 15.0f) / (float) levelSegments;
         const auto i = (float) index;
-        return { bar.getX() + 4.0f, bar.getBottom() - segmentHeight * (i + 1.0f) - i - 4.0f,
-                 bar.getWidth() - 8.0f, segmentHeight };
+        return { bar.getX() + 4.0f, bar.getBottom() - segmentHeight * (i + 1.0f) - i - 4.0f, bar.getWidth() - 8.0f,
+                 segmentHeight };
     }
 
     ClipMeter clipMeter (Area area)
@@ -312,7 +313,8 @@ namespace PanelGeometry
                             { labelX, roundedToInt (top + height - 18.0f), labelWidth, 18 } } };
         m.scaleFontHeight = 0.075f * height;
 
-        m.readout = { juce::roundToInt (x), juce::roundToInt (y + 0.89f * h), juce::roundToInt (w), juce::roundToInt (0.08f * h) };
+        m.readout = { juce::roundToInt (x), juce::roundToInt (y + 0.89f * h), juce::roundToInt (w),
+                      juce::roundToInt (0.08f * h) };
         m.readoutFontHeight = 0.7f * 0.08f * h;
         return m;
     }
@@ -339,7 +341,8 @@ namespace PanelGeometry
         d.modeFontHeight = 0.38f * headerHeight;
 
         const auto shapeWidth = 0.58f * innerWidth;
-        d.shapeCaption = truncated ({ innerX + 0.42f * innerWidth + 0.2f * shapeWidth, innerY, shapeWidth, headerHeight });
+        d.shapeCaption =
+            truncated ({ innerX + 0.42f * innerWidth + 0.2f * shapeWidth, innerY, shapeWidth, headerHeight });
         d.shapeFontHeight = 0.35f * headerHeight;
 
         const auto gap = juce::jmin (graphZoneHeight, 0.026f * h);

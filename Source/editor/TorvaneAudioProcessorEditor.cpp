@@ -13,8 +13,7 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
 
     // A choice from the bar's menu applies to this editor only; the bar ticks
     // it itself and the stored preference is left alone.
-    menuBar.onResolutionModeChanged = [this] (MenuBar::ResolutionMode mode)
-    {
+    menuBar.onResolutionModeChanged = [this] (MenuBar::ResolutionMode mode) {
         if (! MenuBar::isResolutionMode (mode))
             return;
 
@@ -97,9 +96,7 @@ void TorvaneAudioProcessorEditor::chooseEditorSize()
     setBounds (getX(), getY(), size.width, size.height);
 }
 
-void TorvaneAudioProcessorEditor::paint (juce::Graphics&)
-{
-}
+void TorvaneAudioProcessorEditor::paint (juce::Graphics&) {}
 
 void TorvaneAudioProcessorEditor::resized()
 {

@@ -16,19 +16,16 @@ namespace
 
     // In the order of the knob members; the names also choose the read-out format.
     constexpr KnobSpec knobSpecs[] {
-        { "Input",       ParameterIds::input },
-        { "Shape",       ParameterIds::shape },
-        { "Ceiling",     ParameterIds::ceiling },
-        { "Drive",       ParameterIds::output },
-        { "Master",      ParameterIds::master },
-        { "Mix",         ParameterIds::mix },
-        { "Edge",        ParameterIds::edge },
-        { "Low Protect", ParameterIds::lowProtect },
+        { "Input", ParameterIds::input },     { "Shape", ParameterIds::shape },
+        { "Ceiling", ParameterIds::ceiling }, { "Drive", ParameterIds::output },
+        { "Master", ParameterIds::master },   { "Mix", ParameterIds::mix },
+        { "Edge", ParameterIds::edge },       { "Low Protect", ParameterIds::lowProtect },
     };
 
     std::shared_ptr<juce::Drawable> loadLogo()
     {
-        const auto svg = juce::String::fromUTF8 (TorvaneBinaryData::TorvaneLogo_svg, TorvaneBinaryData::TorvaneLogo_svgSize);
+        const auto svg =
+            juce::String::fromUTF8 (TorvaneBinaryData::TorvaneLogo_svg, TorvaneBinaryData::TorvaneLogo_svgSize);
 
         if (auto xml = juce::XmlDocument::parse (svg))
             return juce::Drawable::createFromSVG (*xml);
@@ -75,8 +72,13 @@ std::array<juce::Slider*, 8> TorvaneGUI::knobs()
 
 std::array<juce::TextButton*, 7> TorvaneGUI::segmentButtons()
 {
-    return { &softButton, &hardButton, &punchButton,
-             &oversamplingButtons[0], &oversamplingButtons[1], &oversamplingButtons[2], &oversamplingButtons[3] };
+    return { &softButton,
+             &hardButton,
+             &punchButton,
+             &oversamplingButtons[0],
+             &oversamplingButtons[1],
+             &oversamplingButtons[2],
+             &oversamplingButtons[3] };
 }
 
 void TorvaneGUI::setUpKnobs()
@@ -160,7 +162,9 @@ void TorvaneGUI::installClickHandlers()
     // The power attachment calls this again from inside the write, before the
     // state's raw value has changed, so the nested call writes the same value
     // and the toggle does not flip back.
-    powerButton.onClick = [this] { processor.setParameterValue (ParameterIds::power, processor.isPowerOn() ? 0.0f : 1.0f); };
+    powerButton.onClick = [this] {
+        processor.setParameterValue (ParameterIds::power, processor.isPowerOn() ? 0.0f : 1.0f);
+    };
 }
 
 void TorvaneGUI::selectParameterIndex (const char* parameterId, int index)

@@ -11,8 +11,7 @@ class TorvaneAudioProcessor;
 
 // The plug-in's face below the menu bar: every control, the meters and the
 // transfer curve. A 33 ms timer keeps it in step with the processor.
-class TorvaneGUI : public juce::Component,
-                   public juce::Timer
+class TorvaneGUI : public juce::Component, public juce::Timer
 {
 public:
     class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
@@ -20,9 +19,8 @@ public:
     public:
         explicit RotaryKnobLookAndFeel (TorvaneGUI& owner);
 
-        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
-                               float sliderPosProportional, float rotaryStartAngle,
-                               float rotaryEndAngle, juce::Slider&) override;
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
     private:
         struct Geometry;
@@ -41,8 +39,8 @@ public:
 
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                    bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-        void drawButtonText (juce::Graphics&, juce::TextButton&,
-                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                             bool shouldDrawButtonAsDown) override;
 
     private:
         TorvaneGUI* panel;
@@ -104,20 +102,20 @@ public:
 
     TorvaneAudioProcessor& processor;
 
-    const juce::Colour backgroundColour    { 0xff0a0b0d };
-    const juce::Colour bodyColour          { 0xff1b1c1f };
-    const juce::Colour panelColour         { 0xff101216 };
+    const juce::Colour backgroundColour { 0xff0a0b0d };
+    const juce::Colour bodyColour { 0xff1b1c1f };
+    const juce::Colour panelColour { 0xff101216 };
     const juce::Colour bodyInnerEdgeColour { 0x20ffffff };
     const juce::Colour bodyOuterEdgeColour { 0x2cffffff };
-    const juce::Colour textColour          { 0xffeae5dd };
-    const juce::Colour textDimColour       { 0xffaeaaa4 };
-    const juce::Colour textMutedColour     { 0xff6e7074 };
-    const juce::Colour accentColour        { 0xffff961e };
-    const juce::Colour accentDarkColour    { 0xffae5411 };
-    const juce::Colour gridColour          { 0x1affffff };
-    const juce::Colour meterOffColour      { 0xff1f2226 };
-    const juce::Colour meterOnColour       { 0xffff9b20 };
-    const juce::Colour panelEdgeColour     { 0x1cffffff };
+    const juce::Colour textColour { 0xffeae5dd };
+    const juce::Colour textDimColour { 0xffaeaaa4 };
+    const juce::Colour textMutedColour { 0xff6e7074 };
+    const juce::Colour accentColour { 0xffff961e };
+    const juce::Colour accentDarkColour { 0xffae5411 };
+    const juce::Colour gridColour { 0x1affffff };
+    const juce::Colour meterOffColour { 0xff1f2226 };
+    const juce::Colour meterOnColour { 0xffff9b20 };
+    const juce::Colour panelEdgeColour { 0x1cffffff };
 
 private:
     struct KnobCaption
@@ -153,7 +151,8 @@ private:
     void drawKnobCaption (juce::Graphics&, const KnobCaption&);
     void drawFooter (juce::Graphics&);
 
-    void drawLevelMeter (juce::Graphics&, juce::Rectangle<float> area, const juce::String& caption, float left, float right);
+    void drawLevelMeter (juce::Graphics&, juce::Rectangle<float> area, const juce::String& caption, float left,
+                         float right);
     void drawLevelBar (juce::Graphics&, juce::Rectangle<float> bar, float level);
     void drawClipMeter (juce::Graphics&, juce::Rectangle<float> area, float clipAmount);
     juce::Colour meterSegmentColour (int index, int segmentCount, float brightnessBase) const;

@@ -8,8 +8,8 @@
 namespace
 {
     const juce::Colour graphBackgroundColour { 0xff0b0d11 };
-    const juce::Colour graphOutlineColour    { 0x8c000000 };
-    const juce::Colour diagonalColour        { 0x59ffffff };
+    const juce::Colour graphOutlineColour { 0x8c000000 };
+    const juce::Colour diagonalColour { 0x59ffffff };
 
     constexpr int curvePoints = 160;
 }
@@ -46,8 +46,7 @@ TorvaneGUI::CurveInputs TorvaneGUI::currentCurveInputs() const
 {
     return { juce::Decibels::decibelsToGain ((float) inputKnob.getValue()),
              juce::Decibels::decibelsToGain ((float) driveKnob.getValue()),
-             juce::Decibels::decibelsToGain ((float) ceilingKnob.getValue()),
-             (float) shapeKnob.getValue() * 0.01f,
+             juce::Decibels::decibelsToGain ((float) ceilingKnob.getValue()), (float) shapeKnob.getValue() * 0.01f,
              processor.getMode() };
 }
 
@@ -84,10 +83,12 @@ void TorvaneGUI::drawCurveGrid (juce::Graphics& g, juce::Rectangle<float> graph)
     for (int i = 1; i < 8; ++i)
     {
         if (graph.getHeight() > 0.0f)
-            g.fillRect (juce::Rectangle<float> ((float) PanelGeometry::gridLineX (graph, i), graph.getY(), 1.0f, graph.getHeight()));
+            g.fillRect (juce::Rectangle<float> ((float) PanelGeometry::gridLineX (graph, i), graph.getY(), 1.0f,
+                                                graph.getHeight()));
 
         if (graph.getWidth() > 0.0f)
-            g.fillRect (juce::Rectangle<float> (graph.getX(), (float) PanelGeometry::gridLineY (graph, i), graph.getWidth(), 1.0f));
+            g.fillRect (juce::Rectangle<float> (graph.getX(), (float) PanelGeometry::gridLineY (graph, i),
+                                                graph.getWidth(), 1.0f));
     }
 
     juce::Path diagonal;
@@ -120,8 +121,9 @@ void TorvaneGUI::drawCurve (juce::Graphics& g, juce::Rectangle<float> graph)
     fill.lineTo (graph.getBottomLeft());
     fill.closeSubPath();
 
-    g.setGradientFill (juce::ColourGradient (accentColour.withAlpha ((juce::uint8) 0x3d), graph.getCentreX(), graph.getY(),
-                                             juce::Colours::transparentBlack, graph.getCentreX(), graph.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (accentColour.withAlpha ((juce::uint8) 0x3d), graph.getCentreX(),
+                                             graph.getY(), juce::Colours::transparentBlack, graph.getCentreX(),
+                                             graph.getBottom(), false));
     g.fillPath (fill);
 
     g.setColour (accentColour.withAlpha ((juce::uint8) 0x2e));
@@ -142,7 +144,8 @@ void TorvaneGUI::drawCurveAxisCaptions (juce::Graphics& g, juce::Rectangle<float
               font, juce::Justification::centred);
 
     const auto outputArea = juce::Rectangle<float> (graph.getX() - 0.1f * graph.getWidth(), graph.getY(),
-                                                    0.15f * graph.getWidth(), graph.getHeight()).toNearestInt();
+                                                    0.15f * graph.getWidth(), graph.getHeight())
+                                .toNearestInt();
     const auto centre = outputArea.toFloat().getCentre();
 
     juce::Graphics::ScopedSaveState savedState (g);

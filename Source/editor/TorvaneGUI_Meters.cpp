@@ -4,10 +4,10 @@
 
 namespace
 {
-    const juce::Colour troughColour        { 0xff0c0e12 };
+    const juce::Colour troughColour { 0xff0c0e12 };
     const juce::Colour troughOutlineColour { 0x59000000 };
-    const juce::Colour topSegmentColour    { 0xffff5c2c };
-    const juce::Colour upperSegmentColour  { 0xffffbc2e };
+    const juce::Colour topSegmentColour { 0xffff5c2c };
+    const juce::Colour upperSegmentColour { 0xffffbc2e };
 
     void drawTrough (juce::Graphics& g, juce::Rectangle<float> bar)
     {
@@ -113,7 +113,8 @@ void TorvaneGUI::drawClipMeter (juce::Graphics& g, juce::Rectangle<float> area, 
 
     const std::array<const char*, 5> scale { "100%", "75%", "50%", "25%", "0%" };
     const std::array<juce::Justification, 5> placement { juce::Justification::topLeft, juce::Justification::centredLeft,
-                                                         juce::Justification::centredLeft, juce::Justification::centredLeft,
+                                                         juce::Justification::centredLeft,
+                                                         juce::Justification::centredLeft,
                                                          juce::Justification::bottomLeft };
     const juce::FontOptions scaleFont (meter.scaleFontHeight, juce::Font::plain);
     g.setColour (powerOn ? textDimColour : textMutedColour.brighter (0.15f));

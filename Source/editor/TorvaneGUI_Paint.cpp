@@ -51,8 +51,8 @@ void TorvaneGUI::drawBackground (juce::Graphics& g)
 void TorvaneGUI::drawHeader (juce::Graphics& g)
 {
     const auto headerHeight = 0.12f * (float) getHeight();
-    const auto titleArea = juce::Rectangle<float> (0.0f, 0.12f * headerHeight, (float) getWidth(), 0.88f * headerHeight)
-                               .toNearestInt();
+    const auto titleArea =
+        juce::Rectangle<float> (0.0f, 0.12f * headerHeight, (float) getWidth(), 0.88f * headerHeight).toNearestInt();
 
     g.setColour (captionColour());
     drawText (g, "TORVANE", titleArea, juce::FontOptions (0.48f * (float) titleArea.getHeight(), juce::Font::bold),
@@ -104,9 +104,9 @@ void TorvaneGUI::drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> are
     g.drawRoundedRectangle (area.reduced (1.0f), juce::jmax (0.0f, corner - 1.0f), 1.0f);
 
     const auto sheen = area.withHeight (juce::jmin (area.getHeight(), 0.16f * area.getHeight()));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x0d), sheen.getCentreX(), sheen.getY(),
-                                             juce::Colours::white.withAlpha ((juce::uint8) 0), sheen.getCentreX(), sheen.getBottom(),
-                                             false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x0d), sheen.getCentreX(),
+                                             sheen.getY(), juce::Colours::white.withAlpha ((juce::uint8) 0),
+                                             sheen.getCentreX(), sheen.getBottom(), false));
     g.fillRoundedRectangle (sheen, corner);
 }
 
@@ -114,8 +114,9 @@ void TorvaneGUI::drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> are
 void TorvaneGUI::drawKnobCaption (juce::Graphics& g, const KnobCaption& knobCaption)
 {
     const auto knob = knobCaption.knob->getBounds().toFloat();
-    const auto area = juce::Rectangle<float> (knob.getX() - 0.03f * knob.getWidth(), knob.getY() - 0.09f * knob.getHeight(),
-                                              1.06f * knob.getWidth(), 0.13f * knob.getHeight());
+    const auto area =
+        juce::Rectangle<float> (knob.getX() - 0.03f * knob.getWidth(), knob.getY() - 0.09f * knob.getHeight(),
+                                1.06f * knob.getWidth(), 0.13f * knob.getHeight());
 
     g.setColour (captionColour());
     drawText (g, knobCaption.caption, area.toNearestInt(),

@@ -4,11 +4,11 @@ namespace
 {
     const juce::Colour pressedBaseColour { 0xff23262a };
     const juce::Colour hoveredBaseColour { 0xff1b1e21 };
-    const juce::Colour normalBaseColour  { 0xff121519 };
-    const juce::Colour outlineColour     { 0x1cffffff };
-    const juce::Colour symbolOnColour    { 0xfff8f8f4 };
-    const juce::Colour symbolOffColour   { 0xff767a80 };
-    const juce::Colour symbolGlowColour  { 0x38ffffff };
+    const juce::Colour normalBaseColour { 0xff121519 };
+    const juce::Colour outlineColour { 0x1cffffff };
+    const juce::Colour symbolOnColour { 0xfff8f8f4 };
+    const juce::Colour symbolOffColour { 0xff767a80 };
+    const juce::Colour symbolGlowColour { 0x38ffffff };
 }
 
 TorvaneGUI::PowerButton::PowerButton()
@@ -18,12 +18,14 @@ TorvaneGUI::PowerButton::PowerButton()
 
 // A rounded key with the power symbol: a ring open at the top and a stem
 // through the gap, glowing while the plug-in is on.
-void TorvaneGUI::PowerButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void TorvaneGUI::PowerButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                                           bool shouldDrawButtonAsDown)
 {
     const juce::Rectangle<float> area (1.0f, 1.0f, juce::jmax (0.0f, (float) getWidth() - 2.0f),
                                        juce::jmax (0.0f, (float) getHeight() - 2.0f));
-    const auto base = shouldDrawButtonAsDown ? pressedBaseColour
-                                             : shouldDrawButtonAsHighlighted ? hoveredBaseColour : normalBaseColour;
+    const auto base = shouldDrawButtonAsDown          ? pressedBaseColour
+                      : shouldDrawButtonAsHighlighted ? hoveredBaseColour
+                                                      : normalBaseColour;
 
     g.setGradientFill (juce::ColourGradient::vertical (base.brighter (0.04f), base, area));
     g.fillRoundedRectangle (area, 10.0f);

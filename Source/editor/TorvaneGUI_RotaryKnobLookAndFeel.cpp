@@ -6,17 +6,17 @@ namespace
     constexpr float knobStartAngle = 3.7699115f;
     constexpr float knobAngleRange = 5.0265474f;
 
-    const juce::Colour shadowColour          { 0x61000000 };
-    const juce::Colour domeTopLeftColour     { 0xff666059 };
+    const juce::Colour shadowColour { 0x61000000 };
+    const juce::Colour domeTopLeftColour { 0xff666059 };
     const juce::Colour domeBottomRightColour { 0xff18181b };
-    const juce::Colour capTopLeftColour      { 0xff323236 };
-    const juce::Colour capBottomRightColour  { 0xff0a0b0d };
-    const juce::Colour highlightTopColour    { 0x1affffff };
+    const juce::Colour capTopLeftColour { 0xff323236 };
+    const juce::Colour capBottomRightColour { 0xff0a0b0d };
+    const juce::Colour highlightTopColour { 0x1affffff };
     const juce::Colour highlightBottomColour { 0x00ffffff };
-    const juce::Colour trackColour           { 0xff4e5054 };
-    const juce::Colour pointerOnColour       { 0xffeae1d2 };
-    const juce::Colour pointerOffColour      { 0x6beae1d2 };
-    const juce::Colour outerRingColour       { 0x59000000 };
+    const juce::Colour trackColour { 0xff4e5054 };
+    const juce::Colour pointerOnColour { 0xffeae1d2 };
+    const juce::Colour pointerOffColour { 0x6beae1d2 };
+    const juce::Colour outerRingColour { 0x59000000 };
 }
 
 // The knob drawn in the square of the smaller side, centred in its bounds.
@@ -25,10 +25,9 @@ struct TorvaneGUI::RotaryKnobLookAndFeel::Geometry
     Geometry (int x, int y, int width, int height)
         : size ((float) juce::jmin (width, height)),
           body ({ (float) x + ((float) width - size) / 2.0f + 0.06f * size,
-                  (float) y + ((float) height - size) / 2.0f + 0.06f * size,
-                  0.88f * size, 0.88f * size }),
-          cap (body.getX() + 0.1f * size, body.getY() + 0.1f * size,
-               body.getWidth() - 0.2f * size, body.getWidth() - 0.2f * size)
+                  (float) y + ((float) height - size) / 2.0f + 0.06f * size, 0.88f * size, 0.88f * size }),
+          cap (body.getX() + 0.1f * size, body.getY() + 0.1f * size, body.getWidth() - 0.2f * size,
+               body.getWidth() - 0.2f * size)
     {
     }
 
@@ -64,16 +63,19 @@ void TorvaneGUI::RotaryKnobLookAndFeel::drawDome (juce::Graphics& g, const Geome
     g.setColour (shadowColour);
     g.fillEllipse (body.translated (0.0f, 0.05f * knob.size));
 
-    g.setGradientFill (juce::ColourGradient (domeTopLeftColour, body.getTopLeft(), domeBottomRightColour, body.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (domeTopLeftColour, body.getTopLeft(), domeBottomRightColour,
+                                             body.getBottomRight(), false));
     g.fillEllipse (body);
 
-    g.setGradientFill (juce::ColourGradient (capTopLeftColour, cap.getTopLeft(), capBottomRightColour, cap.getBottomRight(), false));
+    g.setGradientFill (
+        juce::ColourGradient (capTopLeftColour, cap.getTopLeft(), capBottomRightColour, cap.getBottomRight(), false));
     g.fillEllipse (cap);
 
     const auto c = cap.getWidth();
     const juce::Rectangle<float> highlight (cap.getX() + 0.12f * c, cap.getY() + 0.12f * c, 0.76f * c, 0.28f * c);
     g.setGradientFill (juce::ColourGradient (highlightTopColour, highlight.getCentreX(), highlight.getY(),
-                                             highlightBottomColour, highlight.getCentreX(), highlight.getBottom(), false));
+                                             highlightBottomColour, highlight.getCentreX(), highlight.getBottom(),
+                                             false));
     g.fillEllipse (highlight);
 }
 
@@ -106,7 +108,8 @@ void TorvaneGUI::RotaryKnobLookAndFeel::drawPointer (juce::Graphics& g, const Ge
     const auto length = 0.34f * knob.cap.getWidth();
 
     juce::Path pointer;
-    pointer.addRoundedRectangle (-width / 2.0f, -length, width, length, 0.4f * width, 0.4f * width, true, true, true, true);
+    pointer.addRoundedRectangle (-width / 2.0f, -length, width, length, 0.4f * width, 0.4f * width, true, true, true,
+                                 true);
 
     g.setColour (panel->powerOn ? pointerOnColour : pointerOffColour);
     g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (knob.cap.getCentre()));

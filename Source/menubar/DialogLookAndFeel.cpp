@@ -18,8 +18,8 @@ DialogLookAndFeel::DialogLookAndFeel()
 void DialogLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    IconButton::drawTextButtonFrame (g, button.getLocalBounds().toFloat(),
-                                     shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    IconButton::drawTextButtonFrame (g, button.getLocalBounds().toFloat(), shouldDrawButtonAsHighlighted,
+                                     shouldDrawButtonAsDown);
 }
 
 juce::Font DialogLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
@@ -49,12 +49,14 @@ void DialogLookAndFeel::placeAlertButtons (juce::AlertWindow& window)
     if (window.getNumButtons() >= 2)
     {
         const auto buttonWidth = roundedToInt (0.3f * w);
-        window.getButton (0)->setBounds (roundedToInt (0.5f * w - 0.3f * w - 0.5f * 0.03f * w), y, buttonWidth, buttonHeight);
+        window.getButton (0)->setBounds (roundedToInt (0.5f * w - 0.3f * w - 0.5f * 0.03f * w), y, buttonWidth,
+                                         buttonHeight);
         window.getButton (1)->setBounds (roundedToInt (0.5f * w + 0.5f * 0.03f * w), y, buttonWidth, buttonHeight);
     }
     else if (window.getNumButtons() == 1)
     {
-        window.getButton (0)->setBounds (roundedToInt ((w - 0.34f * w) * 0.5f), y, roundedToInt (0.34f * w), buttonHeight);
+        window.getButton (0)->setBounds (roundedToInt ((w - 0.34f * w) * 0.5f), y, roundedToInt (0.34f * w),
+                                         buttonHeight);
     }
 }
 
@@ -64,8 +66,8 @@ void DialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& wind
     placeAlertButtons (window);
 
     const auto box = window.getLocalBounds().toFloat();
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF131415), 0.0f,
-                                                       juce::Colour (0xFF0E0F10), box.getHeight()));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xFF131415), 0.0f, juce::Colour (0xFF0E0F10), box.getHeight()));
     g.fillRoundedRectangle (box, 5.0f);
 
     g.setColour (juce::Colour (0xFFD2E1EB));
@@ -73,6 +75,6 @@ void DialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& wind
 
     const auto layoutWidth = textLayout.getWidth();
     textLayout.draw (g, { (float) textArea.getX() + ((float) textArea.getWidth() - layoutWidth) * 0.5f,
-                          (float) textArea.getY() + 0.1f * (float) textArea.getHeight(),
-                          layoutWidth, textLayout.getHeight() });
+                          (float) textArea.getY() + 0.1f * (float) textArea.getHeight(), layoutWidth,
+                          textLayout.getHeight() });
 }

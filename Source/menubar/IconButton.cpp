@@ -2,7 +2,6 @@
 
 #include "editor/PixelRounding.h"
 
-
 IconButton::IconButton (const juce::String& buttonName)
     : juce::Button (buttonName)
 {
@@ -29,11 +28,10 @@ void IconButton::setIconSize (float width, float height)
     customIconHeight = height;
 }
 
-void IconButton::drawTextButtonFrame (juce::Graphics& g, juce::Rectangle<float> buttonBounds,
-                                      bool isHighlighted, bool isDown)
+void IconButton::drawTextButtonFrame (juce::Graphics& g, juce::Rectangle<float> buttonBounds, bool isHighlighted,
+                                      bool isDown)
 {
-    const juce::Rectangle<float> frame (0.5f, 0.5f,
-                                        juce::jmax (buttonBounds.getWidth() - 1.0f, 0.0f),
+    const juce::Rectangle<float> frame (0.5f, 0.5f, juce::jmax (buttonBounds.getWidth() - 1.0f, 0.0f),
                                         juce::jmax (buttonBounds.getHeight() - 1.0f, 0.0f));
 
     g.setColour (juce::Colour (isDown ? 0xFF3B4045 : (isHighlighted ? 0xFF30363B : 0xFF181E24)));
@@ -58,8 +56,8 @@ void IconButton::paintTextMode (juce::Graphics& g, bool isHighlighted, bool isDo
 
     const auto frameWidth = juce::jmax (bounds.getWidth() - 1.0f, 0.0f);
     const auto frameHeight = juce::jmax (bounds.getHeight() - 1.0f, 0.0f);
-    const juce::Rectangle<float> content (0.5f + 0.1f * frameWidth, 0.5f,
-                                          juce::jmax (0.8f * frameWidth, 0.0f), frameHeight);
+    const juce::Rectangle<float> content (0.5f + 0.1f * frameWidth, 0.5f, juce::jmax (0.8f * frameWidth, 0.0f),
+                                          frameHeight);
 
     const juce::Font font (juce::FontOptions (juce::jmax (0.5f * frameHeight, 11.0f), juce::Font::bold));
     g.setFont (font);

@@ -12,7 +12,7 @@ public:
     ~IconButton() override;
 
     void setLabel (const juce::String& newLabel);
-    const juce::String& getLabel() const noexcept   { return label; }
+    const juce::String& getLabel() const noexcept { return label; }
 
     void setIcon (std::unique_ptr<juce::Drawable> newIcon);
     void setIconSize (float width, float height);
@@ -21,8 +21,8 @@ public:
     juce::Rectangle<float> getIconModeIconArea() const;
 
     // The frame of a text-mode button; the preset dialogs' buttons share it.
-    static void drawTextButtonFrame (juce::Graphics&, juce::Rectangle<float> buttonBounds,
-                                     bool isHighlighted, bool isDown);
+    static void drawTextButtonFrame (juce::Graphics&, juce::Rectangle<float> buttonBounds, bool isHighlighted,
+                                     bool isDown);
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 

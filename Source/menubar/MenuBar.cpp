@@ -101,12 +101,12 @@ void MenuBar::resized()
     const auto presetX = 0.5f * w - 0.8f * (float) presetWidth;
 
     presetButton.setBounds (roundedToInt (presetX), buttonY, presetWidth, buttonHeight);
-    saveButton.setBounds (roundedToInt ((float) presetWidth + presetX + 0.01f * w), buttonY,
-                          roundedToInt (1.8f * h), buttonHeight);
+    saveButton.setBounds (roundedToInt ((float) presetWidth + presetX + 0.01f * w), buttonY, roundedToInt (1.8f * h),
+                          buttonHeight);
 
     const auto settingsSide = (float) ((double) h * 0.8);
-    settingsButton.setBounds (roundedToInt (0.9f * w), (int) ((h - settingsSide) * 0.5f),
-                              (int) settingsSide, (int) settingsSide);
+    settingsButton.setBounds (roundedToInt (0.9f * w), (int) ((h - settingsSide) * 0.5f), (int) settingsSide,
+                              (int) settingsSide);
 
     const auto iconSide = (float) ((double) settingsSide * 0.5);
     settingsButton.setIconSize (iconSide, iconSide);
@@ -186,10 +186,10 @@ void MenuBar::showPresetsMenu()
 
 // The result arrives after the menu closes, by which time the editor (and
 // this bar with it) may be gone.
-void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, void (MenuBar::*handleResult) (int))
+void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options,
+                        void (MenuBar::*handleResult) (int))
 {
-    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<MenuBar> (this), handleResult] (int result)
-    {
+    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<MenuBar> (this), handleResult] (int result) {
         if (auto* bar = safeThis.getComponent())
             (bar->*handleResult) (result);
     });
@@ -216,8 +216,7 @@ void MenuBar::handlePresetsMenuResult (int itemId)
 
     const auto userNames = getUserPresetNames();
 
-    auto userName = [&userNames] (int index) -> const juce::String*
-    {
+    auto userName = [&userNames] (int index) -> const juce::String* {
         return juce::isPositiveAndBelow (index, userNames.size()) ? &userNames.getReference (index) : nullptr;
     };
 

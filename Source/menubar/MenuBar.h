@@ -16,8 +16,7 @@ class TorvaneAudioProcessor;
 // The strip above the main panel: the presets button (current preset name,
 // opens the presets menu), "Save", and a settings button for the display
 // resolution. Also runs the save, rename and delete dialogs. Message thread only.
-class MenuBar : public juce::Component,
-                private juce::Timer
+class MenuBar : public juce::Component, private juce::Timer
 {
 public:
     // A fixed underlying type, since callers may hand over any number and
@@ -91,9 +90,10 @@ private:
     std::unique_ptr<juce::AlertWindow> createDialog (const juce::String& title, const juce::String& message,
                                                      juce::MessageBoxIconType);
     void showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& initialName,
-                         const juce::String& confirmButton, std::function<void (MenuBar&, const juce::String&)> onConfirm);
-    void showConfirmation (const juce::String& title, const juce::String& message,
-                           const juce::String& confirmButton, std::function<void (MenuBar&)> onConfirm);
+                         const juce::String& confirmButton,
+                         std::function<void (MenuBar&, const juce::String&)> onConfirm);
+    void showConfirmation (const juce::String& title, const juce::String& message, const juce::String& confirmButton,
+                           std::function<void (MenuBar&)> onConfirm);
     juce::Component::SafePointer<juce::AlertWindow> showNotice (const juce::String& title, const juce::String& message,
                                                                 juce::MessageBoxIconType);
     void showFailure (const juce::String& title, const juce::String& message);

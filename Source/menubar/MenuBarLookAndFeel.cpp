@@ -2,7 +2,6 @@
 
 #include "editor/PixelRounding.h"
 
-
 namespace
 {
     juce::Rectangle<int> nonNegative (int x, int y, int width, int height)
@@ -22,8 +21,8 @@ void MenuBarLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, 
 {
     const auto outer = nonNegative (1, 1, width - 2, height - 2).toFloat();
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF101112), 0.0f,
-                                                       juce::Colour (0xFF0F1011), (float) height));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xFF101112), 0.0f, juce::Colour (0xFF0F1011), (float) height));
     g.fillRect (outer);
 
     g.setColour (juce::Colour (0xFF384452));
@@ -61,10 +60,10 @@ void MenuBarLookAndFeel::drawSubMenuChevron (juce::Graphics& g, juce::Rectangle<
 
 // Disabled items look like enabled ones, and a ticked item is marked only by
 // bold text: no tick mark, shortcut or icon is drawn.
-void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                            bool isSeparator, bool, bool isHighlighted, bool isTicked,
-                                            bool hasSubMenu, const juce::String& text, const juce::String&,
-                                            const juce::Drawable*, const juce::Colour*)
+void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool,
+                                            bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                            const juce::String& text, const juce::String&, const juce::Drawable*,
+                                            const juce::Colour*)
 {
     if (isSeparator)
     {
@@ -109,6 +108,7 @@ juce::Font MenuBarLookAndFeel::getPopupMenuFont()
 void MenuBarLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
                                                     int standardMenuItemHeight, int& idealWidth, int& idealHeight)
 {
-    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
+                                                     idealHeight);
     idealHeight = isSeparator ? 6 : itemHeight;
 }

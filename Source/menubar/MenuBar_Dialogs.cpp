@@ -74,7 +74,8 @@ std::unique_ptr<juce::AlertWindow> MenuBar::createDialog (const juce::String& ti
 // The prompt outlives its modal state: its callback reads the typed name, so
 // the callback owns it and deletes it when done, whatever happened to the bar.
 void MenuBar::showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& initialName,
-                              const juce::String& confirmButton, std::function<void (MenuBar&, const juce::String&)> onConfirm)
+                              const juce::String& confirmButton,
+                              std::function<void (MenuBar&, const juce::String&)> onConfirm)
 {
     if (processor == nullptr)
         return;
@@ -86,14 +87,16 @@ void MenuBar::showNamePrompt (const juce::String& title, const juce::String& mes
     fitDialogToEditor (*window);
 
     auto* prompt = window.get();
-    prompt->enterModalState (true, juce::ModalCallbackFunction::create (
-        [safeThis = juce::Component::SafePointer<MenuBar> (this), window, onConfirm] (int result) mutable
-        {
-            if (safeThis != nullptr && safeThis->processor != nullptr && result == confirmResult)
-                onConfirm (*safeThis, window->getTextEditorContents (presetNameEditor).trim());
+    prompt->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [safeThis = juce::Component::SafePointer<MenuBar> (this), window, onConfirm] (int result) mutable {
+                if (safeThis != nullptr && safeThis->processor != nullptr && result == confirmResult)
+                    onConfirm (*safeThis, window->getTextEditorContents (presetNameEditor).trim());
 
-            window.reset();
-        }), false);
+                window.reset();
+            }),
+        false);
 }
 
 void MenuBar::showConfirmation (const juce::String& title, const juce::String& message,
@@ -104,16 +107,18 @@ void MenuBar::showConfirmation (const juce::String& title, const juce::String& m
     window->addButton ("Cancel", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
     fitDialogToEditor (*window);
 
-    window.release()->enterModalState (true, juce::ModalCallbackFunction::create (
-        [safeThis = juce::Component::SafePointer<MenuBar> (this), onConfirm] (int result)
-        {
-            if (safeThis != nullptr && safeThis->processor != nullptr && result == confirmResult)
-                onConfirm (*safeThis);
-        }), true);
+    window.release()->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [safeThis = juce::Component::SafePointer<MenuBar> (this), onConfirm] (int result) {
+                if (safeThis != nullptr && safeThis->processor != nullptr && result == confirmResult)
+                    onConfirm (*safeThis);
+            }),
+        true);
 }
 
-juce::Component::SafePointer<juce::AlertWindow> MenuBar::showNotice (const juce::String& title, const juce::String& message,
-                                                                      juce::MessageBoxIconType iconType)
+juce::Component::SafePointer<juce::AlertWindow>
+MenuBar::showNotice (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType)
 {
     auto window = createDialog (title, message, iconType);
     window->addButton ("OK", confirmResult, juce::KeyPress (juce::KeyPress::returnKey));
@@ -127,8 +132,7 @@ juce::Component::SafePointer<juce::AlertWindow> MenuBar::showNotice (const juce:
 void MenuBar::showMessage (const juce::String& title, const juce::String& message)
 {
     juce::Timer::callAfterDelay (successMessageMilliseconds,
-                                 [safeWindow = showNotice (title, message, juce::MessageBoxIconType::NoIcon)]
-                                 {
+                                 [safeWindow = showNotice (title, message, juce::MessageBoxIconType::NoIcon)] {
                                      if (safeWindow != nullptr)
                                          safeWindow->exitModalState (cancelResult);
                                  });
@@ -215,8 +219,9 @@ bool MenuBar::saveAs (const juce::String& presetName)
 //==============================================================================
 void MenuBar::showRenameDialog (const juce::String& presetName)
 {
-    showNamePrompt ("Rename Preset", "Enter a new name:", presetName, "Rename",
-                    [presetName] (MenuBar& bar, const juce::String& newName) { bar.renamePreset (presetName, newName); });
+    showNamePrompt (
+        "Rename Preset", "Enter a new name:", presetName, "Rename",
+        [presetName] (MenuBar& bar, const juce::String& newName) { bar.renamePreset (presetName, newName); });
 }
 
 void MenuBar::reportRenamed (const juce::String& oldName, const juce::String& newName)
@@ -227,7 +232,8 @@ void MenuBar::reportRenamed (const juce::String& oldName, const juce::String& ne
 
 void MenuBar::reportRenameFailed (const juce::String& oldName, const juce::String& newName)
 {
-    showFailure (renameFailedTitle, "Preset " + quoted (oldName) + " could not be renamed to " + quoted (newName) + ".");
+    showFailure (renameFailedTitle,
+                 "Preset " + quoted (oldName) + " could not be renamed to " + quoted (newName) + ".");
 }
 
 // The target is named by its file as when saving; a name for the preset's own
@@ -305,11 +311,11 @@ void MenuBar::showDeleteDialog (const juce::String& presetName)
         return;
 
     showConfirmation ("Delete Preset?", "Are you sure you want to delete " + quoted (presetName) + "?", "Delete",
-                      [presetName] (MenuBar& bar)
-                      {
+                      [presetName] (MenuBar& bar) {
                           if (! bar.processor->deleteUserPreset (presetName))
                           {
-                              bar.showFailure ("Delete Failed", "Preset " + quoted (presetName) + " could not be deleted.");
+                              bar.showFailure ("Delete Failed",
+                                               "Preset " + quoted (presetName) + " could not be deleted.");
                               return;
                           }
 

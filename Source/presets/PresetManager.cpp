@@ -12,9 +12,11 @@ namespace
     // trimmed form, so a file name ending in a blank could never be found.
     juce::String keptCharacters (const juce::String& name)
     {
-        return name.trim().retainCharacters ("abcdefghijklmnopqrstuvwxyz"
-                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                             "0123456789 _-").trim();
+        return name.trim()
+            .retainCharacters ("abcdefghijklmnopqrstuvwxyz"
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                               "0123456789 _-")
+            .trim();
     }
 
     std::optional<juce::String> firstFreeName (const juce::String& base, int lastSuffix,

@@ -13,7 +13,7 @@ struct ParameterHandle
     ParameterType* parameter = nullptr;
     const std::atomic<float>* plainValue = nullptr;
 
-    float load() const noexcept  { return plainValue->load (std::memory_order_relaxed); }
+    float load() const noexcept { return plainValue->load (std::memory_order_relaxed); }
 };
 
 // The eleven parameters, looked up by ID once when the processor is built, so

@@ -47,7 +47,7 @@ juce::ValueTree ParameterTreeReader::fromStateChunk (const void* data, int sizeI
     if (length <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes + stateChunkHeaderSize,
-                                              juce::jmin (sizeInBytes - stateChunkHeaderSize, length));
+    const auto text =
+        juce::String::fromUTF8 (bytes + stateChunkHeaderSize, juce::jmin (sizeInBytes - stateChunkHeaderSize, length));
     return toParameterTree (StrictXml::parse (text));
 }

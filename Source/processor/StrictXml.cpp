@@ -19,15 +19,23 @@ namespace
             int following = 0;
             juce::uint8 low = 0x80, high = 0xbf;
 
-            if (lead >= 0xc2 && lead <= 0xdf)       following = 1;
-            else if (lead >= 0xe0 && lead <= 0xef)  following = 2;
-            else if (lead >= 0xf0 && lead <= 0xf4)  following = 3;
-            else                                    return false;
+            if (lead >= 0xc2 && lead <= 0xdf)
+                following = 1;
+            else if (lead >= 0xe0 && lead <= 0xef)
+                following = 2;
+            else if (lead >= 0xf0 && lead <= 0xf4)
+                following = 3;
+            else
+                return false;
 
-            if (lead == 0xe0) low = 0xa0;
-            if (lead == 0xed) high = 0x9f;
-            if (lead == 0xf0) low = 0x90;
-            if (lead == 0xf4) high = 0x8f;
+            if (lead == 0xe0)
+                low = 0xa0;
+            if (lead == 0xed)
+                high = 0x9f;
+            if (lead == 0xf0)
+                low = 0x90;
+            if (lead == 0xf4)
+                high = 0x8f;
 
             // A zero byte fails here, so the end of the text is never passed.
             for (int i = 0; i < following; ++i, ++byte)
@@ -58,7 +66,7 @@ namespace
         const auto end = text.trimEnd();
 
         return end.endsWith ("</" + root.getTagName() + ">")
-            || (root.getFirstChildElement() == nullptr && end.endsWith ("/>"));
+               || (root.getFirstChildElement() == nullptr && end.endsWith ("/>"));
     }
 }
 

@@ -55,9 +55,18 @@ double TorvaneAudioProcessor::getTailLengthSeconds() const
     return 0.05;
 }
 
-bool TorvaneAudioProcessor::acceptsMidi() const   { return false; }
-bool TorvaneAudioProcessor::producesMidi() const  { return false; }
-bool TorvaneAudioProcessor::isMidiEffect() const  { return false; }
+bool TorvaneAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool TorvaneAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool TorvaneAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 juce::AudioProcessorEditor* TorvaneAudioProcessor::createEditor()
 {
@@ -71,10 +80,19 @@ bool TorvaneAudioProcessor::hasEditor() const
 
 // Presets are not host programs: the host sees one program. It carries a name
 // because VST3 validators reject a program list entry without one.
-int TorvaneAudioProcessor::getNumPrograms()                             { return 1; }
-int TorvaneAudioProcessor::getCurrentProgram()                          { return 0; }
-void TorvaneAudioProcessor::setCurrentProgram (int)                     {}
-const juce::String TorvaneAudioProcessor::getProgramName (int)          { return "Default"; }
+int TorvaneAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int TorvaneAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+void TorvaneAudioProcessor::setCurrentProgram (int) {}
+const juce::String TorvaneAudioProcessor::getProgramName (int)
+{
+    return "Default";
+}
 void TorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool TorvaneAudioProcessor::isPowerOn() const

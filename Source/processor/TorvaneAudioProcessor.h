@@ -13,8 +13,7 @@
 // The plug-in's processor. Its definitions are split by topic:
 // TorvaneAudioProcessor.cpp (construction, host queries, parameters),
 // _AudioPath.cpp, _Presets.cpp and _State.cpp.
-class TorvaneAudioProcessor : public juce::AudioProcessor,
-                              private juce::AudioProcessorValueTreeState::Listener
+class TorvaneAudioProcessor : public juce::AudioProcessor, private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     TorvaneAudioProcessor();

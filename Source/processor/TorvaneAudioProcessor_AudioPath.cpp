@@ -22,9 +22,7 @@ void TorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     setLatencySamples (0);
 }
 
-void TorvaneAudioProcessor::releaseResources()
-{
-}
+void TorvaneAudioProcessor::releaseResources() {}
 
 void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -55,8 +53,7 @@ void TorvaneAudioProcessor::processInSlices (juce::AudioBuffer<float>& buffer, C
     // as consecutive blocks of the prepared size, which sounds exactly the same
     // and keeps every work buffer in bounds.
     juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(),
-                                        (size_t) juce::jmin (numInputs, buffer.getNumChannels()),
-                                        (size_t) numSamples);
+                                        (size_t) juce::jmin (numInputs, buffer.getNumChannels()), (size_t) numSamples);
     const auto sliceLength = clippingChain.getMaximumBlockSize();
     int start = 0;
 
@@ -67,8 +64,7 @@ void TorvaneAudioProcessor::processInSlices (juce::AudioBuffer<float>& buffer, C
         const auto length = juce::jmin (sliceLength, numSamples - start);
         processSlice (block.getSubBlock ((size_t) start, (size_t) length), output);
         start += length;
-    }
-    while (start < numSamples);
+    } while (start < numSamples);
 }
 
 // The meters rest while the host bypasses the plug-in: what they would show
@@ -106,10 +102,10 @@ void TorvaneAudioProcessor::publishMeters (const ClippingChain::Measurements& me
 {
     for (size_t channel = 0; channel < 2; ++channel)
     {
-        inputLevel[channel].store (juce::jmax (inputLevel[channel].load() * levelDecay,
-                                               toMeterLevel (measurements.inputPeak[channel])));
-        outputLevel[channel].store (juce::jmax (outputLevel[channel].load() * levelDecay,
-                                                toMeterLevel (measurements.outputPeak[channel])));
+        inputLevel[channel].store (
+            juce::jmax (inputLevel[channel].load() * levelDecay, toMeterLevel (measurements.inputPeak[channel])));
+        outputLevel[channel].store (
+            juce::jmax (outputLevel[channel].load() * levelDecay, toMeterLevel (measurements.outputPeak[channel])));
     }
 
     const auto sampleCount = juce::jmax (1.0f, (float) (numSamples * juce::jmax (getTotalNumInputChannels(), 1)));

@@ -10,9 +10,9 @@ TEST (Biquad, MatchesJuceFilterBitForBit)
 
     for (const double sampleRate : { 44100.0, 192000.0 })
     {
-        for (const auto& design : { Coefficients::makeHighPass (sampleRate, 18.0f),
-                                    Coefficients::makeLowPass (sampleRate, 150.0f),
-                                    Coefficients::makeHighPass (sampleRate, 2200.0f) })
+        for (const auto& design :
+             { Coefficients::makeHighPass (sampleRate, 18.0f), Coefficients::makeLowPass (sampleRate, 150.0f),
+               Coefficients::makeHighPass (sampleRate, 2200.0f) })
         {
             juce::dsp::IIR::Filter<float> reference (design);
             Biquad biquad;
@@ -22,7 +22,8 @@ TEST (Biquad, MatchesJuceFilterBitForBit)
             for (int i = 0; i < 20000; ++i)
             {
                 const auto x = i < 15000 ? random.nextFloat() * 4.0f - 2.0f : 0.0f;
-                ASSERT_EQ (biquad.processSample (x), reference.processSample (x)) << "sample " << i << " at " << sampleRate << " Hz";
+                ASSERT_EQ (biquad.processSample (x), reference.processSample (x))
+                    << "sample " << i << " at " << sampleRate << " Hz";
             }
         }
     }

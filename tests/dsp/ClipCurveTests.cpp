@@ -19,33 +19,23 @@ namespace
     // A tolerance of 2e-6 catches any wrong constant (e.g. 0.7 instead of 0.75
     // moves Soft(0.5, 1) by ~3e-3) while allowing float rounding.
     const std::vector<CurveCase> curveCases {
-        { "Soft",  0, 0.5f,  1.0f,  0.7477415f },
-        { "Soft",  0, 2.0f,  1.0f,  1.0603397f },
-        { "Soft",  0, 4.0f,  1.0f,  1.0622736f },
-        { "Soft",  0, 1.0f,  3.8f,  1.0f },
-        { "Soft",  0, -0.3f, 5.5f, -0.9117638f },
-        { "Hard",  1, 0.5f,  1.0f,  0.5263158f },
-        { "Hard",  1, 0.95f, 1.0f,  1.0f },
-        { "Hard",  1, 3.0f,  1.0f,  1.0f },
-        { "Hard",  1, 0.25f, 8.0f,  0.5141388f },
-        { "Hard",  1, 0.49f, 8.0f,  1.0f },
-        { "Hard",  1, 0.3f,  3.8f,  0.3924133f },
-        { "Punch", 2, 1.0f,  1.0f,  1.0f },
-        { "Punch", 2, 0.5f,  1.0f,  0.7324089f },
-        { "Punch", 2, 2.0f,  1.0f,  1.1f },
-        { "Punch", 2, 1.0f,  8.0f,  1.1f },
-        { "Punch", 2, 0.5f,  8.0f,  1.0412021f },
-        { "Punch", 2, 2.0f,  8.0f,  1.0366948f },
-        { "Punch", 2, 1.0f,  3.8f,  1.064f },
-        { "Punch", 2, 0.3f,  3.8f,  0.7469885f },
+        { "Soft", 0, 0.5f, 1.0f, 0.7477415f },   { "Soft", 0, 2.0f, 1.0f, 1.0603397f },
+        { "Soft", 0, 4.0f, 1.0f, 1.0622736f },   { "Soft", 0, 1.0f, 3.8f, 1.0f },
+        { "Soft", 0, -0.3f, 5.5f, -0.9117638f }, { "Hard", 1, 0.5f, 1.0f, 0.5263158f },
+        { "Hard", 1, 0.95f, 1.0f, 1.0f },        { "Hard", 1, 3.0f, 1.0f, 1.0f },
+        { "Hard", 1, 0.25f, 8.0f, 0.5141388f },  { "Hard", 1, 0.49f, 8.0f, 1.0f },
+        { "Hard", 1, 0.3f, 3.8f, 0.3924133f },   { "Punch", 2, 1.0f, 1.0f, 1.0f },
+        { "Punch", 2, 0.5f, 1.0f, 0.7324089f },  { "Punch", 2, 2.0f, 1.0f, 1.1f },
+        { "Punch", 2, 1.0f, 8.0f, 1.1f },        { "Punch", 2, 0.5f, 8.0f, 1.0412021f },
+        { "Punch", 2, 2.0f, 8.0f, 1.0366948f },  { "Punch", 2, 1.0f, 3.8f, 1.064f },
+        { "Punch", 2, 0.3f, 3.8f, 0.7469885f },
     };
 }
 
 TEST (ClipCurves, MatchIndependentlyComputedValues)
 {
     for (const auto& c : curveCases)
-        EXPECT_NEAR (applyClipCurve (c.x, c.s, c.mode), c.expected, 2.0e-6f)
-            << c.curve << " x=" << c.x << " s=" << c.s;
+        EXPECT_NEAR (applyClipCurve (c.x, c.s, c.mode), c.expected, 2.0e-6f) << c.curve << " x=" << c.x << " s=" << c.s;
 }
 
 TEST (ClipCurves, HardPlateauIsExactlyUnity)

@@ -20,14 +20,16 @@ namespace
         {
             const float k = std::tan (3.1415927f * frequency / (float) sampleRate);
             const float norm = 1.0f / (1.0f + std::sqrt (2.0f) * k + k * k);
-            return { norm, -2.0f * norm, norm, 2.0f * (k * k - 1.0f) * norm, (1.0f - std::sqrt (2.0f) * k + k * k) * norm };
+            return { norm, -2.0f * norm, norm, 2.0f * (k * k - 1.0f) * norm,
+                     (1.0f - std::sqrt (2.0f) * k + k * k) * norm };
         }
 
         static ReferenceBiquad lowPass (float frequency, double sampleRate)
         {
             const float n = 1.0f / std::tan (3.1415927f * frequency / (float) sampleRate);
             const float norm = 1.0f / (1.0f + std::sqrt (2.0f) * n + n * n);
-            return { norm, 2.0f * norm, norm, 2.0f * (1.0f - n * n) * norm, (1.0f - std::sqrt (2.0f) * n + n * n) * norm };
+            return { norm, 2.0f * norm, norm, 2.0f * (1.0f - n * n) * norm,
+                     (1.0f - std::sqrt (2.0f) * n + n * n) * norm };
         }
 
         float process (float x)
@@ -118,12 +120,36 @@ namespace
 TEST (ClippingChain, HostRateMatchesAnIndependentModel)
 {
     const Settings cases[] {
-        { { "mode", 0 }, { "input", 6 },  { "shape", 60 }, { "ceiling", -3 }, { "output", 2 },  { "master", -1 },
-          { "mix", 80 }, { "edge", 40 },  { "lowProtect", 70 }, { "oversampling", 0 } },
-        { { "mode", 1 }, { "input", 3 },  { "shape", 25 }, { "ceiling", -1 }, { "output", 0 },  { "master", 2 },
-          { "mix", 100 }, { "edge", -60 }, { "lowProtect", 20 }, { "oversampling", 0 } },
-        { { "mode", 2 }, { "input", 9 },  { "shape", 100 }, { "ceiling", -6 }, { "output", -4 }, { "master", 0 },
-          { "mix", 55 }, { "edge", 100 }, { "lowProtect", 100 }, { "oversampling", 0 } },
+        { { "mode", 0 },
+          { "input", 6 },
+          { "shape", 60 },
+          { "ceiling", -3 },
+          { "output", 2 },
+          { "master", -1 },
+          { "mix", 80 },
+          { "edge", 40 },
+          { "lowProtect", 70 },
+          { "oversampling", 0 } },
+        { { "mode", 1 },
+          { "input", 3 },
+          { "shape", 25 },
+          { "ceiling", -1 },
+          { "output", 0 },
+          { "master", 2 },
+          { "mix", 100 },
+          { "edge", -60 },
+          { "lowProtect", 20 },
+          { "oversampling", 0 } },
+        { { "mode", 2 },
+          { "input", 9 },
+          { "shape", 100 },
+          { "ceiling", -6 },
+          { "output", -4 },
+          { "master", 0 },
+          { "mix", 55 },
+          { "edge", 100 },
+          { "lowProtect", 100 },
+          { "oversampling", 0 } },
     };
 
     for (const auto& settings : cases)
@@ -138,7 +164,8 @@ TEST (ClippingChain, HostRateMatchesAnIndependentModel)
             for (size_t c = 0; c < 2; ++c)
                 for (size_t i = 0; i < in[c].size(); ++i)
                     ASSERT_NEAR (out[c][i], expected[c][i], 2.0e-6f)
-                        << "mode " << settings.at ("mode") << " at " << sampleRate << " Hz, channel " << c << ", sample " << i;
+                        << "mode " << settings.at ("mode") << " at " << sampleRate << " Hz, channel " << c
+                        << ", sample " << i;
         }
     }
 }
@@ -149,9 +176,10 @@ TEST (ClippingChain, SilenceStaysSilentOnEveryPath)
         for (int oversampling = 0; oversampling < 4; ++oversampling)
             for (float extreme : { 0.0f, 1.0f })
             {
-                const Settings settings { { "mode", (float) mode }, { "oversampling", (float) oversampling },
-                                          { "input", 24 * extreme }, { "output", 24 * extreme }, { "shape", 100 * extreme },
-                                          { "edge", -100 * extreme }, { "lowProtect", 100 * extreme } };
+                const Settings settings { { "mode", (float) mode },       { "oversampling", (float) oversampling },
+                                          { "input", 24 * extreme },      { "output", 24 * extreme },
+                                          { "shape", 100 * extreme },     { "edge", -100 * extreme },
+                                          { "lowProtect", 100 * extreme } };
                 auto processor = makeProcessor (settings, 48000.0, 256);
                 EXPECT_EQ (peakOf (process (*processor, constant (2, 2048, 0.0f), 256)), 0.0f)
                     << "mode " << mode << ", oversampling " << oversampling;
@@ -160,8 +188,9 @@ TEST (ClippingChain, SilenceStaysSilentOnEveryPath)
 
 TEST (ClippingChain, PowerOffPassesInputBitForBit)
 {
-    auto processor = makeProcessor ({ { "power", 0 }, { "oversampling", 0 }, { "input", 18 }, { "master", -9 },
-                                      { "mix", 40 }, { "edge", 80 } }, 48000.0, 512);
+    auto processor = makeProcessor (
+        { { "power", 0 }, { "oversampling", 0 }, { "input", 18 }, { "master", -9 }, { "mix", 40 }, { "edge", 80 } },
+        48000.0, 512);
     const auto in = noise (2, 4096, 1.5f);
     const auto out = process (*processor, in, 512);
 
@@ -172,9 +201,17 @@ TEST (ClippingChain, PowerOffPassesInputBitForBit)
 
 TEST (ClippingChain, MixAtZeroGivesInputTimesMaster)
 {
-    auto processor = makeProcessor ({ { "mix", 0 }, { "master", -3.5f }, { "oversampling", 0 }, { "input", 20 },
-                                      { "shape", 90 }, { "mode", 1 }, { "edge", 70 }, { "lowProtect", 0 },
-                                      { "output", 12 }, { "ceiling", -12 } }, 48000.0, 256);
+    auto processor = makeProcessor ({ { "mix", 0 },
+                                      { "master", -3.5f },
+                                      { "oversampling", 0 },
+                                      { "input", 20 },
+                                      { "shape", 90 },
+                                      { "mode", 1 },
+                                      { "edge", 70 },
+                                      { "lowProtect", 0 },
+                                      { "output", 12 },
+                                      { "ceiling", -12 } },
+                                    48000.0, 256);
     const auto in = testProgramme (48000.0, 4096);
     const auto out = process (*processor, in, 256);
     const auto gain = (float) std::pow (10.0, -3.5 / 20.0);
@@ -191,7 +228,8 @@ TEST (ClippingChain, WetOutputNeverExceedsTheCeiling)
             for (float ceilingDb : { -1.0f, -6.5f, 0.0f })
             {
                 const Settings settings { { "mode", (float) mode }, { "oversampling", (float) oversampling },
-                                          { "ceiling", ceilingDb }, { "input", 12 }, { "output", 12 }, { "edge", 100 } };
+                                          { "ceiling", ceilingDb }, { "input", 12 },
+                                          { "output", 12 },         { "edge", 100 } };
                 const auto ceiling = std::pow (10.0f, ceilingDb / 20.0f);
 
                 for (const auto& in : { noise (2, 4096, 4.0f, mode + 7), sine (2, 4096, 220.0, 48000.0, 3.0f) })
@@ -224,7 +262,10 @@ TEST (ClippingChain, ModeChangesAtTheFirstSampleOfTheNextBlock)
     auto switching = makeProcessor ({ { "mode", 0 }, { "oversampling", 0 }, { "input", 6 } }, 48000.0, 512);
     auto hard = makeProcessor ({ { "mode", 1 }, { "oversampling", 0 }, { "input", 6 } }, 48000.0, 512);
 
-    const auto switched = process (*switching, in, 512, [&] (int block) { if (block == 1) switching->setParameterValue ("mode", 1); });
+    const auto switched = process (*switching, in, 512, [&] (int block) {
+        if (block == 1)
+            switching->setParameterValue ("mode", 1);
+    });
     const auto reference = process (*hard, in, 512);
 
     EXPECT_FALSE (std::equal (switched[0].begin(), switched[0].begin() + 512, reference[0].begin()))

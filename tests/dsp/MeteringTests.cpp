@@ -34,7 +34,11 @@ namespace
 
 TEST (Metering, InputLevelIsLinearInDecibels)
 {
-    struct Case { float amplitude; float level; };
+    struct Case
+    {
+        float amplitude;
+        float level;
+    };
     const Case cases[] { { 1.0f, 1.0f }, { 0.031622777f, 0.5f }, { 0.001f, 0.0f }, { 0.0001f, 0.0f }, { 2.0f, 1.0f } };
 
     for (const auto& c : cases)
@@ -77,19 +81,28 @@ TEST (Metering, MonoNeverRaisesTheSecondChannel)
 
 TEST (Metering, ClipAmountIsSixTimesTheAverageRemoval)
 {
-    struct Case { float ceilingDb; float expected; };
+    struct Case
+    {
+        float ceilingDb;
+        float expected;
+    };
     // Wet +-1 against a linear ceiling c removes 1 - c per sample and channel.
     const Case cases[] {
         { -6.02f, 1.0f },                                           // removes ~0.5: limited to full scale
-        { -1.0f,  (1.0f - 0.891251f) * 6.0f },                      // 0.652494
-        { -0.5f,  (1.0f - 0.944061f) * 6.0f },                      // 0.335634
-        { 0.0f,   0.0f },
+        { -1.0f, (1.0f - 0.891251f) * 6.0f },                      // 0.652494
+        { -0.5f, (1.0f - 0.944061f) * 6.0f },                      // 0.335634
+        { 0.0f, 0.0f },
     };
 
     for (const auto& c : cases)
     {
-        auto processor = makeProcessor ({ { "mode", 1 }, { "shape", 0 }, { "edge", 0 }, { "lowProtect", 0 },
-                                          { "ceiling", c.ceilingDb }, { "oversampling", 0 } }, 48000.0, 512);
+        auto processor = makeProcessor ({ { "mode", 1 },
+                                          { "shape", 0 },
+                                          { "edge", 0 },
+                                          { "lowProtect", 0 },
+                                          { "ceiling", c.ceilingDb },
+                                          { "oversampling", 0 } },
+                                        48000.0, 512);
         process (*processor, nyquistSquare (512, 4.0f), 512);
         EXPECT_NEAR (processor->getClipAmount(), c.expected, 1.0e-4f) << "ceiling " << c.ceilingDb;
     }
@@ -131,12 +144,14 @@ TEST (Metering, MetersHoldWhileTheHostBypasses)
     {
         auto processor = makeProcessor ({ { "oversampling", (float) choice }, { "ceiling", -6.0f } }, 48000.0, 256);
         process (*processor, quarterRateSine (2, 256, 0.1f), 256);
-        const auto levels = std::array { processor->getInputLevel (0), processor->getOutputLevel (1), processor->getClipAmount() };
+        const auto levels =
+            std::array { processor->getInputLevel (0), processor->getOutputLevel (1), processor->getClipAmount() };
 
         auto loud = quarterRateSine (2, 256, 2.0f);
         processBlock (*processor, loud, 0, 256, true);
 
-        EXPECT_EQ (levels, (std::array { processor->getInputLevel (0), processor->getOutputLevel (1), processor->getClipAmount() }))
+        EXPECT_EQ (levels, (std::array { processor->getInputLevel (0), processor->getOutputLevel (1),
+                                         processor->getClipAmount() }))
             << "choice " << choice;
     }
 }

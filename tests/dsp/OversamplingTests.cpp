@@ -12,8 +12,8 @@ namespace
     // latency, built here on their own to know what latency a host must see.
     int independentLatency (int stages, int maximumBlockSize = 512)
     {
-        juce::dsp::Oversampling<float> oversampler (2, (size_t) stages,
-                                                    juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+        juce::dsp::Oversampling<float> oversampler (
+            2, (size_t) stages, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
         oversampler.initProcessing ((size_t) maximumBlockSize);
         return (int) std::ceil (oversampler.getLatencyInSamples());
     }
@@ -27,7 +27,8 @@ TEST (Oversampling, HostSeesTheRecordedLatencyAfterTheFirstBlock)
         EXPECT_EQ (processor->getLatencySamples(), 0) << "prepareToPlay reports no latency";
 
         process (*processor, noise (2, 512, 0.5f), 512);
-        EXPECT_EQ (processor->getLatencySamples(), choice == 0 ? 0 : independentLatency (choice)) << "choice " << choice;
+        EXPECT_EQ (processor->getLatencySamples(), choice == 0 ? 0 : independentLatency (choice))
+            << "choice " << choice;
         EXPECT_EQ (processor->getLatencySamples(), recordedLatency[choice]) << "choice " << choice;
     }
 }
@@ -36,7 +37,8 @@ TEST (Oversampling, PowerOffGivesTheInputDelayedByTheLatency)
 {
     for (int choice = 1; choice < 4; ++choice)
     {
-        auto processor = makeProcessor ({ { "oversampling", (float) choice }, { "power", 0 }, { "input", 12 } }, 48000.0, 300);
+        auto processor =
+            makeProcessor ({ { "oversampling", (float) choice }, { "power", 0 }, { "input", 12 } }, 48000.0, 300);
         const auto in = noise (2, 3000, 0.9f);
         const auto out = process (*processor, in, 300);
         const auto latency = (size_t) processor->getLatencySamples();
@@ -44,7 +46,8 @@ TEST (Oversampling, PowerOffGivesTheInputDelayedByTheLatency)
 
         for (size_t c = 0; c < 2; ++c)
             for (size_t i = 0; i < in[c].size(); ++i)
-                ASSERT_EQ (out[c][i], i < latency ? 0.0f : in[c][i - latency]) << "choice " << choice << ", sample " << i;
+                ASSERT_EQ (out[c][i], i < latency ? 0.0f : in[c][i - latency])
+                    << "choice " << choice << ", sample " << i;
     }
 }
 
@@ -54,8 +57,9 @@ TEST (Oversampling, MixAtZeroGivesTheDelayedInputTimesMaster)
 
     for (int choice = 1; choice < 4; ++choice)
     {
-        auto processor = makeProcessor ({ { "oversampling", (float) choice }, { "mix", 0 }, { "master", 4.5f },
-                                          { "input", 20 }, { "output", 10 } }, 44100.0, 128);
+        auto processor = makeProcessor (
+            { { "oversampling", (float) choice }, { "mix", 0 }, { "master", 4.5f }, { "input", 20 }, { "output", 10 } },
+            44100.0, 128);
         const auto in = noise (2, 2000, 0.8f);
         const auto out = process (*processor, in, 128);
         const auto latency = (size_t) processor->getLatencySamples();
@@ -103,6 +107,7 @@ TEST (Oversampling, SwitchingEveryBlockKeepsTheLatencyInStep)
         const auto choice = (block * 7 / 3) % 4;
         processor->setParameterValue ("oversampling", (float) choice);
         processBlock (*processor, signal, 0, 256);
-        ASSERT_EQ (processor->getLatencySamples(), choice == 0 ? 0 : independentLatency (choice, 256)) << "block " << block;
+        ASSERT_EQ (processor->getLatencySamples(), choice == 0 ? 0 : independentLatency (choice, 256))
+            << "block " << block;
     }
 }

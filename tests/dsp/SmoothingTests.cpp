@@ -25,13 +25,16 @@ TEST (Smoothing, OutputGainFallsLinearlyOverThirtyMilliseconds)
     // Two processors see the same audio; only one moves "output" from 0 to -6 dB
     // after the first block. Below the ceiling the ratio of their outputs is the
     // smoothed output gain.
-    const Settings settings { { "mode", 1.0f }, { "shape", 0.0f }, { "ceiling", 0.0f },
+    const Settings settings { { "mode", 1.0f }, { "shape", 0.0f },      { "ceiling", 0.0f },
                               { "edge", 0.0f }, { "lowProtect", 0.0f }, { "oversampling", 0.0f } };
     auto moving = makeProcessor (settings, 48000.0, 256);
     auto fixed = makeProcessor (settings, 48000.0, 256);
     const auto in = sine (2, 2560, 997.0, 48000.0, 0.2f);
 
-    const auto outMoving = process (*moving, in, 256, [&] (int block) { if (block == 1) moving->setParameterValue ("output", -6.0f); });
+    const auto outMoving = process (*moving, in, 256, [&] (int block) {
+        if (block == 1)
+            moving->setParameterValue ("output", -6.0f);
+    });
     const auto outFixed = process (*fixed, in, 256);
 
     const double target = std::pow (10.0, -6.0 / 20.0);   // 0.501187
@@ -50,14 +53,16 @@ TEST (Smoothing, OutputGainFallsLinearlyOverThirtyMilliseconds)
 
 TEST (Smoothing, PowerFadeRestartsAFullRampFromWhereItWas)
 {
-    auto processor = makeProcessor ({ { "mix", 0.0f }, { "master", masterDb }, { "oversampling", 0.0f } }, 44100.0, 441);
+    auto processor =
+        makeProcessor ({ { "mix", 0.0f }, { "master", masterDb }, { "oversampling", 0.0f } }, 44100.0, 441);
     const auto in = constant (2, 441 * 5, 0.25f);
 
     // Power off at block 1; back on at block 2, halfway through the 882-sample fade.
-    const auto out = process (*processor, in, 441, [&] (int block)
-    {
-        if (block == 1) processor->setParameterValue ("power", 0.0f);
-        if (block == 2) processor->setParameterValue ("power", 1.0f);
+    const auto out = process (*processor, in, 441, [&] (int block) {
+        if (block == 1)
+            processor->setParameterValue ("power", 0.0f);
+        if (block == 2)
+            processor->setParameterValue ("power", 1.0f);
     });
     const auto power = observedPower (in, out);
 
@@ -79,8 +84,7 @@ TEST (Smoothing, SettingTheSameValueDoesNotDisturbARamp)
     auto processor = makeProcessor ({ { "mix", 0.0f }, { "oversampling", 0.0f } }, 48000.0, 64);
     const auto in = constant (2, 64 * 30, 0.5f);
 
-    const auto out = process (*processor, in, 64, [&] (int block)
-    {
+    const auto out = process (*processor, in, 64, [&] (int block) {
         if (block >= 1)
             processor->setParameterValue ("master", -6.0f);
     });
@@ -93,7 +97,8 @@ TEST (Smoothing, SettingTheSameValueDoesNotDisturbARamp)
 
 TEST (Smoothing, FirstBlockAfterPrepareStartsAtTheSettings)
 {
-    auto processor = makeProcessor ({ { "mix", 0.0f }, { "master", -6.0f }, { "power", 0.0f }, { "oversampling", 0.0f } }, 48000.0, 512);
+    auto processor = makeProcessor (
+        { { "mix", 0.0f }, { "master", -6.0f }, { "power", 0.0f }, { "oversampling", 0.0f } }, 48000.0, 512);
     const auto in = noise (2, 512, 0.5f);
     const auto out = process (*processor, in, 512);
 

@@ -18,10 +18,14 @@ TEST (CurveDisplay, HardCurveAtShapeZeroRisesLinearlyAndFlattensAtFullScale)
 {
     const TorvaneGUI::CurveInputs inputs { 1.0f, 1.0f, 1.0f, 0.0f, hard };
 
-    struct Case { float x; float y; };
+    struct Case
+    {
+        float x;
+        float y;
+    };
     const Case cases[] {
-        { -1.0f, -1.0f }, { -0.95f, -1.0f }, { -0.5f, -0.5f / 0.95f }, { 0.0f, 0.0f },
-        { 0.3f, 0.3f / 0.95f }, { 0.95f, 1.0f }, { 0.97f, 1.0f }, { 1.0f, 1.0f },
+        { -1.0f, -1.0f },       { -0.95f, -1.0f }, { -0.5f, -0.5f / 0.95f }, { 0.0f, 0.0f },
+        { 0.3f, 0.3f / 0.95f }, { 0.95f, 1.0f },   { 0.97f, 1.0f },          { 1.0f, 1.0f },
     };
 
     for (const auto& c : cases)

@@ -19,14 +19,20 @@ namespace
 
 TEST (EditorPreferences, OpeningAppliesTheStoredModeAndLeavesItNormalised)
 {
-    struct Case { const char* what; const char* fileText; int mode; const char* stored; };
+    struct Case
+    {
+        const char* what;
+        const char* fileText;
+        int mode;
+        const char* stored;
+    };
     const Case cases[] {
-        { "no file",       nullptr,                                         0, "auto" },
-        { "blanks, capital", "<Preferences graphicsMode=\" High \"/>",       3, "high" },
-        { "low",           "<Preferences graphicsMode=\"low\"/>",            1, "low" },
-        { "medium",        "<Preferences graphicsMode=\"MEDIUM\"/>",         2, "medium" },
-        { "unknown word",  "<Preferences graphicsMode=\"ultra\"/>",          0, "auto" },
-        { "not xml",       "graphicsMode=high",                             0, "auto" },
+        { "no file", nullptr, 0, "auto" },
+        { "blanks, capital", "<Preferences graphicsMode=\" High \"/>", 3, "high" },
+        { "low", "<Preferences graphicsMode=\"low\"/>", 1, "low" },
+        { "medium", "<Preferences graphicsMode=\"MEDIUM\"/>", 2, "medium" },
+        { "unknown word", "<Preferences graphicsMode=\"ultra\"/>", 0, "auto" },
+        { "not xml", "graphicsMode=high", 0, "auto" },
     };
 
     for (const auto& c : cases)

@@ -24,18 +24,24 @@ namespace
 
 TEST (EditorSizing, OpeningSizeAndLimitsFollowTheUserArea)
 {
-    struct Case { int displayWidth; int displayHeight; Size expected; const char* what; };
+    struct Case
+    {
+        int displayWidth;
+        int displayHeight;
+        Size expected;
+        const char* what;
+    };
     const Case cases[] {
         // Three quarters of the height at 3:2.
         { 1920, 1040, { 1170, 780, 720, 480, 1600, 1067 }, "full HD minus a task bar" },
         // 675 wide would be below the minimum width, so it is raised to 720.
-        { 1920,  600, {  720, 480, 720, 480, 1600, 1067 }, "very flat display" },
+        { 1920, 600, { 720, 480, 720, 480, 1600, 1067 }, "very flat display" },
         // 1920 wide would pass the maximum: 1600 at 3:2.
         { 3840, 2560, { 1600, 1067, 720, 480, 1600, 1067 }, "large display" },
         // Narrower than the minimum: minimum and maximum both become the display width.
-        {  640, 1000, {  640, 427, 640, 427, 640, 427 }, "narrow display" },
+        { 640, 1000, { 640, 427, 640, 427, 640, 427 }, "narrow display" },
         // Narrow and low: 427 > 400, so the height rule makes it narrower still.
-        {  640,  400, {  600, 400, 640, 427, 640, 427 }, "narrow, low display" },
+        { 640, 400, { 600, 400, 640, 427, 640, 427 }, "narrow, low display" },
     };
 
     const PluginInfo info;
@@ -66,7 +72,11 @@ TEST (EditorSizing, HostResizeKeepsTheAspectRatioWithinTheLimitsAndTheMenuStrip)
     EXPECT_EQ (constrainer->getMaximumHeight(), 1067);
     EXPECT_TRUE (editor->isResizable());
 
-    struct Request { int width; int height; };
+    struct Request
+    {
+        int width;
+        int height;
+    };
     const Request requests[] { { 2400, 1000 }, { 300, 300 }, { 900, 900 }, { 1170, 780 } };
 
     for (const auto& request : requests)
@@ -110,7 +120,8 @@ TEST (EditorSizing, MenuBarAboveThePanelFillsTheWindow)
         ASSERT_NE (bar, nullptr) << "the bar is above the panel";
 
         EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (0, 0, size.getWidth(), barHeight));
-        EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, barHeight, size.getWidth(), size.getHeight() - barHeight));
+        EXPECT_EQ (panel->getBounds(),
+                   juce::Rectangle<int> (0, barHeight, size.getWidth(), size.getHeight() - barHeight));
     }
 
     editor.setSize (1170, 780);

@@ -48,12 +48,12 @@ namespace EditorTestSupport
         const auto centre = button.getLocalBounds().getCentre().toFloat();
         const auto now = juce::Time::getCurrentTime();
 
-        auto eventWith = [&] (juce::ModifierKeys modifiers)
-        {
+        auto eventWith = [&] (juce::ModifierKeys modifiers) {
             return juce::MouseEvent (source, centre, modifiers, juce::MouseInputSource::defaultPressure,
-                                     juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                                     juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                                     &button, &button, now, centre, now, 1, false);
+                                     juce::MouseInputSource::defaultOrientation,
+                                     juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                     juce::MouseInputSource::defaultTiltY, &button, &button, now, centre, now, 1,
+                                     false);
         };
 
         auto& component = static_cast<juce::Component&> (button);
@@ -65,14 +65,18 @@ namespace EditorTestSupport
     class ParameterWrites final : private juce::AudioProcessorParameter::Listener
     {
     public:
-        explicit ParameterWrites (juce::AudioProcessorParameter& p) : parameter (p)   { parameter.addListener (this); }
-        ~ParameterWrites() override                                                   { parameter.removeListener (this); }
+        explicit ParameterWrites (juce::AudioProcessorParameter& p)
+            : parameter (p)
+        {
+            parameter.addListener (this);
+        }
+        ~ParameterWrites() override { parameter.removeListener (this); }
 
         std::vector<float> values;
 
     private:
-        void parameterValueChanged (int, float newValue) override  { values.push_back (newValue); }
-        void parameterGestureChanged (int, bool) override          {}
+        void parameterValueChanged (int, float newValue) override { values.push_back (newValue); }
+        void parameterGestureChanged (int, bool) override {}
 
         juce::AudioProcessorParameter& parameter;
     };
@@ -80,7 +84,7 @@ namespace EditorTestSupport
     class ClickCounter final : public juce::Button::Listener
     {
     public:
-        void buttonClicked (juce::Button*) override  { ++clicks; }
+        void buttonClicked (juce::Button*) override { ++clicks; }
 
         int clicks = 0;
     };
@@ -101,10 +105,7 @@ namespace EditorTestSupport
             return *found;
         }
 
-        juce::RangedAudioParameter& parameter (const char* id)
-        {
-            return *processor.parameters.getParameter (id);
-        }
+        juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
 
         TorvaneAudioProcessor processor;
         TorvaneGUI panel { processor };

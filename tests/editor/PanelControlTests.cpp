@@ -12,16 +12,16 @@ using PanelControls = EditorTestSupport::PanelFixture;
 
 TEST_F (PanelControls, ClickOnASegmentWritesItsIndexEvenWhenAlreadySelected)
 {
-    struct Case { const char* segment; const char* parameterId; float index; };
+    struct Case
+    {
+        const char* segment;
+        const char* parameterId;
+        float index;
+    };
     const Case cases[] {
-        { "Hard",  "mode", 1.0f },
-        { "Hard",  "mode", 1.0f },
-        { "Soft",  "mode", 0.0f },
-        { "Punch", "mode", 2.0f },
-        { "8X",    "oversampling", 3.0f },
-        { "Off",   "oversampling", 0.0f },
-        { "2X",    "oversampling", 1.0f },
-        { "4X",    "oversampling", 2.0f },
+        { "Hard", "mode", 1.0f },       { "Hard", "mode", 1.0f },       { "Soft", "mode", 0.0f },
+        { "Punch", "mode", 2.0f },      { "8X", "oversampling", 3.0f }, { "Off", "oversampling", 0.0f },
+        { "2X", "oversampling", 1.0f }, { "4X", "oversampling", 2.0f },
     };
 
     for (const auto& c : cases)
@@ -138,12 +138,17 @@ TEST_F (PanelControls, PowerOffHidesReadOutsAndDimsCaptionsUntilPowerReturns)
 
 TEST_F (PanelControls, KnobsAreBoundToTheirParameters)
 {
-    struct Case { const char* knob; const char* parameterId; float value; };
+    struct Case
+    {
+        const char* knob;
+        const char* parameterId;
+        float value;
+    };
     const Case cases[] {
-        { "Input", "input", -6.0f },       { "Shape", "shape", 70.0f },
-        { "Ceiling", "ceiling", -3.0f },   { "Drive", "output", 4.5f },
-        { "Master", "master", -2.0f },     { "Mix", "mix", 35.0f },
-        { "Edge", "edge", -20.0f },        { "Low Protect", "lowProtect", 80.0f },
+        { "Input", "input", -6.0f },     { "Shape", "shape", 70.0f },
+        { "Ceiling", "ceiling", -3.0f }, { "Drive", "output", 4.5f },
+        { "Master", "master", -2.0f },   { "Mix", "mix", 35.0f },
+        { "Edge", "edge", -20.0f },      { "Low Protect", "lowProtect", 80.0f },
     };
 
     for (const auto& c : cases)

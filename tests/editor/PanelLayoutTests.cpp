@@ -12,7 +12,8 @@ namespace
     constexpr float panelWidth = 1170.0f;
     constexpr float panelHeight = 710.0f;
 
-    void expectArea (juce::Rectangle<float> actual, float x, float y, float w, float h, float tolerance, const char* what)
+    void expectArea (juce::Rectangle<float> actual, float x, float y, float w, float h, float tolerance,
+                     const char* what)
     {
         EXPECT_NEAR (actual.getX(), x, tolerance) << what;
         EXPECT_NEAR (actual.getY(), y, tolerance) << what;
@@ -27,24 +28,20 @@ TEST (PanelLayout, ControlsAtA1170By710Panel)
     TorvaneGUI panel (processor);
     panel.setSize ((int) panelWidth, (int) panelHeight);
 
-    struct Case { const char* name; juce::Rectangle<int> bounds; };
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+    };
     const Case cases[] {
-        { "Ceiling",     { 864, 136, 88, 88 } },
-        { "Drive",       { 864, 277, 88, 88 } },
-        { "Mix",         { 864, 417, 88, 88 } },
-        { "Shape",       { 604, 130, 54, 54 } },
-        { "Edge",        { 91, 580, 87, 87 } },
-        { "Low Protect", { 240, 581, 85, 85 } },
-        { "Input",       { 65, 431, 64, 64 } },
-        { "Master",      { 1041, 431, 64, 64 } },
-        { "Soft",        { 217, 176, 83, 26 } },
-        { "Hard",        { 300, 176, 83, 26 } },
-        { "Punch",       { 383, 176, 83, 26 } },
-        { "Off",         { 396, 607, 91, 32 } },
-        { "2X",          { 488, 607, 91, 32 } },
-        { "4X",          { 579, 607, 91, 32 } },
-        { "8X",          { 671, 607, 91, 32 } },
-        { "Power",       { 1047, 61, 51, 51 } },
+        { "Ceiling", { 864, 136, 88, 88 } }, { "Drive", { 864, 277, 88, 88 } },
+        { "Mix", { 864, 417, 88, 88 } },     { "Shape", { 604, 130, 54, 54 } },
+        { "Edge", { 91, 580, 87, 87 } },     { "Low Protect", { 240, 581, 85, 85 } },
+        { "Input", { 65, 431, 64, 64 } },    { "Master", { 1041, 431, 64, 64 } },
+        { "Soft", { 217, 176, 83, 26 } },    { "Hard", { 300, 176, 83, 26 } },
+        { "Punch", { 383, 176, 83, 26 } },   { "Off", { 396, 607, 91, 32 } },
+        { "2X", { 488, 607, 91, 32 } },      { "4X", { 579, 607, 91, 32 } },
+        { "8X", { 671, 607, 91, 32 } },      { "Power", { 1047, 61, 51, 51 } },
     };
 
     for (const auto& c : cases)
@@ -109,7 +106,8 @@ TEST (PanelLayout, ClipSegmentsFillTheBarBetweenItsInsets)
 
     EXPECT_NEAR (PanelGeometry::clipSegment (bar, 0).getBottom(), 220.0f - 5.0f, 1.0e-3f);
     EXPECT_NEAR (PanelGeometry::clipSegment (bar, 11).getY(), 20.0f + 3.0f, 1.0e-3f);
-    EXPECT_NEAR (PanelGeometry::clipSegment (bar, 1).getBottom() + 1.5f, PanelGeometry::clipSegment (bar, 0).getY(), 1.0e-3f);
+    EXPECT_NEAR (PanelGeometry::clipSegment (bar, 1).getBottom() + 1.5f, PanelGeometry::clipSegment (bar, 0).getY(),
+                 1.0e-3f);
     EXPECT_NEAR (PanelGeometry::clipSegment (bar, 5).getX(), 15.0f, 1.0e-3f);
     EXPECT_NEAR (PanelGeometry::clipSegment (bar, 5).getWidth(), 30.0f, 1.0e-3f);
 }
@@ -134,8 +132,8 @@ TEST (PanelLayout, ClipMeterSitsInsideTheRightOfTheCentreSection)
     const juce::Rectangle<float> section (100.0f, 50.0f, 500.0f, 400.0f);
 
     // Inner area (120, 82, 460, 336), of which the top 18 % is removed: (120, 142.48, 460, 275.52).
-    expectArea (PanelGeometry::clipMeterArea (section), 580.0f - 0.155f * 460.0f, 142.48f + 27.552f,
-                0.16f * 460.0f, 0.72f * 275.52f, 1.0e-3f, "clip meter");
+    expectArea (PanelGeometry::clipMeterArea (section), 580.0f - 0.155f * 460.0f, 142.48f + 27.552f, 0.16f * 460.0f,
+                0.72f * 275.52f, 1.0e-3f, "clip meter");
 }
 
 TEST (PanelLayout, OversamplingCaptionCentredOverTheSelector)

@@ -9,18 +9,20 @@ using EditorTestSupport::findChild;
 
 TEST (ValueReadout, FormatsDecibelsWithSignAndPercentagesAsWholeNumbers)
 {
-    struct Case { const char* name; double minimum; double maximum; double value; const char* expected; };
+    struct Case
+    {
+        const char* name;
+        double minimum;
+        double maximum;
+        double value;
+        const char* expected;
+    };
     const Case cases[] {
-        { "Input",       -24.0,  24.0,  -0.0004, "0.0 dB" },
-        { "Drive",       -24.0,  24.0,   2.0,    "+2.0 dB" },
-        { "Master",      -24.0,  24.0,   1.5,    "+1.5 dB" },
-        { "Ceiling",     -12.0,   0.0, -12.0,    "-12.0 dB" },
-        { "Output",      -24.0,  24.0,  -3.26,   "-3.3 dB" },
-        { "Mix",           0.0, 100.0,   0.4,    "0%" },
-        { "Shape",         0.0, 100.0,  99.5,    "100%" },
-        { "Low Protect",   0.0, 100.0,  40.0,    "40%" },
-        { "Edge",       -100.0, 100.0,  -0.4,    "0%" },
-        { "Edge",       -100.0, 100.0, -40.5,    "-41%" },
+        { "Input", -24.0, 24.0, -0.0004, "0.0 dB" }, { "Drive", -24.0, 24.0, 2.0, "+2.0 dB" },
+        { "Master", -24.0, 24.0, 1.5, "+1.5 dB" },   { "Ceiling", -12.0, 0.0, -12.0, "-12.0 dB" },
+        { "Output", -24.0, 24.0, -3.26, "-3.3 dB" }, { "Mix", 0.0, 100.0, 0.4, "0%" },
+        { "Shape", 0.0, 100.0, 99.5, "100%" },       { "Low Protect", 0.0, 100.0, 40.0, "40%" },
+        { "Edge", -100.0, 100.0, -0.4, "0%" },       { "Edge", -100.0, 100.0, -40.5, "-41%" },
     };
 
     for (const auto& c : cases)
@@ -36,18 +38,26 @@ TEST (ValueReadout, FormatsDecibelsWithSignAndPercentagesAsWholeNumbers)
 
 TEST (ValueReadout, TypedTextSetsTheKnobAndItsParameter)
 {
-    struct Case { const char* knob; const char* parameterId; float before; const char* typed; float after; const char* shown; };
+    struct Case
+    {
+        const char* knob;
+        const char* parameterId;
+        float before;
+        const char* typed;
+        float after;
+        const char* shown;
+    };
     const Case cases[] {
-        { "Input",   "input",   0.0f,  "-3 dB",  -3.0f,  "-3.0 dB" },
-        { "Input",   "input",   0.0f,  " -3 ",   -3.0f,  "-3.0 dB" },
-        { "Input",   "input",   0.0f,  "\t-3dB", -3.0f,  "-3.0 dB" },
-        { "Input",   "input",  -5.0f,  "abc",     0.0f,  "0.0 dB" },
-        { "Ceiling", "ceiling", -5.0f, "+5 dB",   0.0f,  "0.0 dB" },
-        { "Input",   "input",  -5.0f,  "",       -5.0f,  "-5.0 dB" },
-        { "Input",   "input",  -5.0f,  "   ",    -5.0f,  "-5.0 dB" },
-        { "Mix",     "mix",     20.0f, "150",   100.0f,  "100%" },
-        { "Mix",     "mix",     20.0f, "50%",    50.0f,  "50%" },
-        { "Edge",    "edge",     0.0f, "-250 %", -100.0f, "-100%" },
+        { "Input", "input", 0.0f, "-3 dB", -3.0f, "-3.0 dB" },
+        { "Input", "input", 0.0f, " -3 ", -3.0f, "-3.0 dB" },
+        { "Input", "input", 0.0f, "\t-3dB", -3.0f, "-3.0 dB" },
+        { "Input", "input", -5.0f, "abc", 0.0f, "0.0 dB" },
+        { "Ceiling", "ceiling", -5.0f, "+5 dB", 0.0f, "0.0 dB" },
+        { "Input", "input", -5.0f, "", -5.0f, "-5.0 dB" },
+        { "Input", "input", -5.0f, "   ", -5.0f, "-5.0 dB" },
+        { "Mix", "mix", 20.0f, "150", 100.0f, "100%" },
+        { "Mix", "mix", 20.0f, "50%", 50.0f, "50%" },
+        { "Edge", "edge", 0.0f, "-250 %", -100.0f, "-100%" },
     };
 
     for (const auto& c : cases)

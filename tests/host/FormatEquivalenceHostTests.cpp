@@ -37,9 +37,9 @@ TEST (FormatEquivalenceHost, Lv2OutputEqualsVst3OutputAtEveryOversampling)
     {
         SCOPED_TRACE ("oversampling choice " + std::to_string (choice));
         const Settings settings { { "Oversampling", (float) choice / 3.0f },
-                                              { "Input", (12.0f + 24.0f) / 48.0f },
-                                              { "Ceiling", (12.0f - 3.0f) / 12.0f },
-                                              { "Mix", 0.8f } };
+                                  { "Input", (12.0f + 24.0f) / 48.0f },
+                                  { "Ceiling", (12.0f - 3.0f) / 12.0f },
+                                  { "Mix", 0.8f } };
         auto vst3 = loadAt (Format::vst3, settings);
         auto lv2 = loadAt (Format::lv2, settings);
         ASSERT_NE (vst3, nullptr);

@@ -41,7 +41,8 @@ namespace
         for (const auto& stretch : stretches)
             totalBlocks += stretch.blocks;
 
-        Stream stream { juce::AudioBuffer<float> (2, totalBlocks * blockSize), juce::AudioBuffer<float> (2, totalBlocks * blockSize) };
+        Stream stream { juce::AudioBuffer<float> (2, totalBlocks * blockSize),
+                        juce::AudioBuffer<float> (2, totalBlocks * blockSize) };
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
         juce::Random random (seed);
@@ -110,8 +111,7 @@ namespace
 }
 
 class HostBypassAtOversampling : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 // With the power off the plug-in gives the input delayed by its latency, which
 // is exactly what the host's delay compensation expects of a bypassed plug-in
@@ -149,9 +149,12 @@ TEST_P (HostBypassAtOversampling, LeavingBypassReplaysNothingFromBeforeIt)
     auto plugin = loadAtCurrentSettings (1.0f);
     ASSERT_NE (plugin, nullptr);
 
-    const auto output = runStream (*plugin, { { blocksPerSecond, loudNoisePeak, choice, false },
-                                              { blocksPerSecond, 0.0f, choice, true },
-                                              { blocksPerSecond, 0.0f, choice, false } }, 23).output;
+    const auto output = runStream (*plugin,
+                                   { { blocksPerSecond, loudNoisePeak, choice, false },
+                                     { blocksPerSecond, 0.0f, choice, true },
+                                     { blocksPerSecond, 0.0f, choice, false } },
+                                   23)
+                            .output;
 
     EXPECT_LT (peakFrom (output, 2 * blocksPerSecond * blockSize), silenceLimit);
 }
@@ -196,10 +199,13 @@ TEST (HostOversampling, ChoosingAnOversamplerAgainReplaysNothing)
     auto plugin = loadAtCurrentSettings (1.0f);
     ASSERT_NE (plugin, nullptr);
 
-    const auto output = runStream (*plugin, { { blocksPerSecond, loudNoisePeak, 2, false },
-                                              { blocksPerSecond, loudNoisePeak, 1, false },
-                                              { 2 * blocksPerSecond, 0.0f, 1, false },
-                                              { 4, 0.0f, 2, false } }, 29).output;
+    const auto output = runStream (*plugin,
+                                   { { blocksPerSecond, loudNoisePeak, 2, false },
+                                     { blocksPerSecond, loudNoisePeak, 1, false },
+                                     { 2 * blocksPerSecond, 0.0f, 1, false },
+                                     { 4, 0.0f, 2, false } },
+                                   29)
+                            .output;
 
     EXPECT_LT (peakFrom (output, 4 * blocksPerSecond * blockSize), silenceLimit);
 }

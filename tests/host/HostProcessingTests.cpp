@@ -42,8 +42,7 @@ namespace
 }
 
 class HostProcessingAtRate : public ::testing::TestWithParam<std::tuple<Format, double>>
-{
-};
+{};
 
 TEST_P (HostProcessingAtRate, CleanOutputAndRecordedLatencyAtEveryBlockSizeAndOversampling)
 {
@@ -58,7 +57,8 @@ TEST_P (HostProcessingAtRate, CleanOutputAndRecordedLatencyAtEveryBlockSizeAndOv
 
         for (int choice = 0; choice < 4; ++choice)
         {
-            SCOPED_TRACE ("block size " + std::to_string (blockSize) + ", oversampling choice " + std::to_string (choice));
+            SCOPED_TRACE ("block size " + std::to_string (blockSize) + ", oversampling choice "
+                          + std::to_string (choice));
             setOversampling (*plugin, choice);
 
             const auto result = runNoiseThenSilence (*plugin, blockSize, random);
@@ -72,10 +72,9 @@ TEST_P (HostProcessingAtRate, CleanOutputAndRecordedLatencyAtEveryBlockSizeAndOv
 
 INSTANTIATE_TEST_SUITE_P (HostRates, HostProcessingAtRate,
                           ::testing::Combine (allFormats, ::testing::Values (44100.0, 48000.0, 96000.0, 192000.0)),
-                          [] (const auto& testInfo)
-                          {
-                              return PluginHost::formatName (std::get<0> (testInfo.param)).toStdString()
-                                   + "_" + std::to_string ((int) std::get<1> (testInfo.param));
+                          [] (const auto& testInfo) {
+                              return PluginHost::formatName (std::get<0> (testInfo.param)).toStdString() + "_"
+                                     + std::to_string ((int) std::get<1> (testInfo.param));
                           });
 
 using HostProcessing = HostFormatTest;
@@ -97,8 +96,8 @@ TEST_P (HostProcessing, EveryLayoutProcessesUnderTheCeilingThroughTheHost)
         ASSERT_TRUE (plugin->setBusesLayout (layout));
 
         // Ceiling range -12..0, input range -24..24.
-        prepareThenSet (*plugin, 48000.0, 512, { { "Ceiling", (ceilingDecibels + 12.0f) / 12.0f },
-                                                 { "Input", (12.0f + 24.0f) / 48.0f } });
+        prepareThenSet (*plugin, 48000.0, 512,
+                        { { "Ceiling", (ceilingDecibels + 12.0f) / 12.0f }, { "Input", (12.0f + 24.0f) / 48.0f } });
 
         juce::AudioBuffer<float> buffer (channels.size(), 512);
         juce::MidiBuffer midi;

@@ -67,7 +67,8 @@ TEST_P (HostState, RandomParameterValuesSurviveTheRoundTrip)
         ASSERT_EQ (restoredParameters.size(), numPluginParameters);
 
         for (int i = 0; i < numPluginParameters; ++i)
-            EXPECT_EQ (valueText (*restoredParameters[i]), valueText (*savedParameters[i])) << savedParameters[i]->getName (64);
+            EXPECT_EQ (valueText (*restoredParameters[i]), valueText (*savedParameters[i]))
+                << savedParameters[i]->getName (64);
     }
 }
 
@@ -98,19 +99,24 @@ TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
 {
     // Normalised values on each parameter's 0.01 grid, with the text the host
     // shows for them.
-    struct Setting { const char* name; float normalised; const char* text; };
+    struct Setting
+    {
+        const char* name;
+        float normalised;
+        const char* text;
+    };
     const Setting settings[] {
-        { "Power",        0.0f,                      "Off" },
-        { "Mode",         0.0f,                      "Soft" },
-        { "Input",        (7.5f + 24.0f) / 48.0f,    "7.50" },
-        { "Shape",        0.6125f,                   "61.25" },
-        { "Ceiling",      (12.0f - 4.5f) / 12.0f,    "-4.50" },
-        { "Output",       (24.0f - 2.0f) / 48.0f,    "-2.00" },
-        { "Master",       (24.0f + 3.25f) / 48.0f,   "3.25" },
-        { "Mix",          0.42f,                     "42.00" },
-        { "Edge",         (100.0f - 55.5f) / 200.0f, "-55.50" },
-        { "Low Protect",  0.12f,                     "12.00" },
-        { "Oversampling", 1.0f,                      "8x" },
+        { "Power", 0.0f, "Off" },
+        { "Mode", 0.0f, "Soft" },
+        { "Input", (7.5f + 24.0f) / 48.0f, "7.50" },
+        { "Shape", 0.6125f, "61.25" },
+        { "Ceiling", (12.0f - 4.5f) / 12.0f, "-4.50" },
+        { "Output", (24.0f - 2.0f) / 48.0f, "-2.00" },
+        { "Master", (24.0f + 3.25f) / 48.0f, "3.25" },
+        { "Mix", 0.42f, "42.00" },
+        { "Edge", (100.0f - 55.5f) / 200.0f, "-55.50" },
+        { "Low Protect", 0.12f, "12.00" },
+        { "Oversampling", 1.0f, "8x" },
     };
 
     auto source = loadBuiltPlugin (GetParam());
@@ -136,7 +142,8 @@ TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
         auto* restored = PluginHost::findParameter (*fresh, setting.name);
         ASSERT_NE (restored, nullptr) << setting.name;
         EXPECT_EQ (valueText (*restored), setting.text) << setting.name;
-        EXPECT_NEAR (restored->getValue(), PluginHost::findParameter (*source, setting.name)->getValue(), 1.0e-6f) << setting.name;
+        EXPECT_NEAR (restored->getValue(), PluginHost::findParameter (*source, setting.name)->getValue(), 1.0e-6f)
+            << setting.name;
     }
 }
 

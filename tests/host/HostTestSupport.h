@@ -22,12 +22,12 @@ namespace HostTestSupport
     }
 
     class HostFormatTest : public ::testing::TestWithParam<Format>
-    {
-    };
+    {};
 
     inline constexpr int numPluginParameters = 11;
 
-    inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (Format format, double sampleRate = 48000.0, int blockSize = 512)
+    inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (Format format, double sampleRate = 48000.0,
+                                                                       int blockSize = 512)
     {
         juce::String error;
         auto plugin = PluginHost::load (PluginHost::builtBundle (format), sampleRate, blockSize, error);
@@ -39,7 +39,8 @@ namespace HostTestSupport
     // the plug-in what the host has set and brings back what the plug-in sent.
     inline void playSilentBlock (juce::AudioPluginInstance& plugin, int blockSize = 512)
     {
-        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+        juce::AudioBuffer<float> buffer (
+            juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
         buffer.clear();
         juce::MidiBuffer midi;
         plugin.processBlock (buffer, midi);

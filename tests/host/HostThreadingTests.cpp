@@ -20,10 +20,7 @@ namespace
         {
         }
 
-        ~AudioThread()
-        {
-            stop();
-        }
+        ~AudioThread() { stop(); }
 
         void stop()
         {
@@ -33,8 +30,8 @@ namespace
                 thread.join();
         }
 
-        int blocksProcessed() const   { return blocks.load(); }
-        int uncleanSamples() const    { return unclean.load(); }
+        int blocksProcessed() const { return blocks.load(); }
+        int uncleanSamples() const { return unclean.load(); }
 
     private:
         void run (int blockSize)
@@ -73,8 +70,7 @@ TEST_P (HostThreading, ParametersSetFromAnotherThreadWhileAudioRuns)
     std::atomic<bool> automating { true };
     std::atomic<int> changes { 0 };
 
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         juce::Random random (23);
         const auto parameters = pluginParameters (*plugin);
 

@@ -57,19 +57,24 @@ TEST_P (PluginIdentityHost, StereoEffectWithoutMidiNoLatencyAndOneNamedProgram)
 
 TEST_P (PluginIdentityHost, ElevenParametersWithDefaultsAndTexts)
 {
-    struct Expected { const char* name; float normalisedDefault; const char* text; };
+    struct Expected
+    {
+        const char* name;
+        float normalisedDefault;
+        const char* text;
+    };
     const Expected expected[] {
-        { "Power",        1.0f,          "On" },
-        { "Mode",         1.0f,          "Punch" },
-        { "Input",        0.5f,          "0.00" },
-        { "Shape",        0.4f,          "40.00" },
-        { "Ceiling",      11.0f / 12.0f, "-1.00" },
-        { "Output",       0.5f,          "0.00" },
-        { "Master",       0.5f,          "0.00" },
-        { "Mix",          1.0f,          "100.00" },
-        { "Edge",         0.5f,          "0.00" },
-        { "Low Protect",  0.5f,          "50.00" },
-        { "Oversampling", 2.0f / 3.0f,   "4x" },
+        { "Power", 1.0f, "On" },
+        { "Mode", 1.0f, "Punch" },
+        { "Input", 0.5f, "0.00" },
+        { "Shape", 0.4f, "40.00" },
+        { "Ceiling", 11.0f / 12.0f, "-1.00" },
+        { "Output", 0.5f, "0.00" },
+        { "Master", 0.5f, "0.00" },
+        { "Mix", 1.0f, "100.00" },
+        { "Edge", 0.5f, "0.00" },
+        { "Low Protect", 0.5f, "50.00" },
+        { "Oversampling", 2.0f / 3.0f, "4x" },
     };
 
     auto plugin = loadBuiltPlugin (GetParam());

@@ -6,14 +6,14 @@
 namespace
 {
     // One menu row drawn on black, as the menu bar's look-and-feel draws it.
-    juce::Image drawRow (MenuBarLookAndFeel& lookAndFeel, int height, bool separator, bool highlighted,
-                         bool ticked, bool subMenu, const juce::String& text)
+    juce::Image drawRow (MenuBarLookAndFeel& lookAndFeel, int height, bool separator, bool highlighted, bool ticked,
+                         bool subMenu, const juce::String& text)
     {
         juce::Image image (juce::Image::ARGB, 200, height, true);
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
-        lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, height }, separator, true, highlighted, ticked, subMenu,
-                                       text, {}, nullptr, nullptr);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, height }, separator, true, highlighted, ticked, subMenu, text,
+                                       {}, nullptr, nullptr);
         return image;
     }
 

@@ -24,15 +24,9 @@ namespace MenuBarTestSupport
     // 1170 x 780, which gives the bar 1170 x 70.
     struct MenuBarFixture : ::testing::Test
     {
-        MenuBarFixture()
-        {
-            editor.setBounds (100, 80, 1170, 780);
-        }
+        MenuBarFixture() { editor.setBounds (100, 80, 1170, 780); }
 
-        ~MenuBarFixture() override
-        {
-            MessagePump::closeAllDialogs();
-        }
+        ~MenuBarFixture() override { MessagePump::closeAllDialogs(); }
 
         void addUserPresets (const std::vector<const char*>& names)
         {
@@ -40,9 +34,9 @@ namespace MenuBarTestSupport
                 ASSERT_TRUE (processor.presetManager.savePresetFile (name, processor.parameters.copyState())) << name;
         }
 
-        juce::StringArray userPresets() const   { return processor.presetManager.getUserPresetNames(); }
+        juce::StringArray userPresets() const { return processor.presetManager.getUserPresetNames(); }
 
-        juce::String label() const   { return bar.presetButton.getLabel(); }
+        juce::String label() const { return bar.presetButton.getLabel(); }
 
         TemporaryHome home;
         TorvaneAudioProcessor processor;

@@ -118,16 +118,21 @@ TEST (MenuBarLabel, WithoutAProcessorShowsPresets)
 
 TEST_F (MenuBarTest, LabelShowsTheCurrentPresetTrimmedAndMarkedWhenModified)
 {
-    struct Case { const char* name; bool modified; juce::String shown; };
+    struct Case
+    {
+        const char* name;
+        bool modified;
+        juce::String shown;
+    };
     const Case cases[] {
-        { "Presets",       false, "Presets" },
-        { "Preset",        false, "Presets" },
-        { "Preset",        true,  "Preset *" },
-        { "  Kick Bus  ",  false, "Kick Bus" },
-        { "  Kick Bus  ",  true,  "Kick Bus   *" },
-        { "   ",           false, "Presets" },
-        { "",              false, "Presets" },
-        { "",              true,  "Presets *" },
+        { "Presets", false, "Presets" },
+        { "Preset", false, "Presets" },
+        { "Preset", true, "Preset *" },
+        { "  Kick Bus  ", false, "Kick Bus" },
+        { "  Kick Bus  ", true, "Kick Bus   *" },
+        { "   ", false, "Presets" },
+        { "", false, "Presets" },
+        { "", true, "Presets *" },
     };
 
     for (const auto& c : cases)
@@ -237,7 +242,7 @@ TEST_F (MenuBarTest, PresetsMenuResultsOutsideTheListsChangeNothing)
     bar.updatePresetButtonText();
 
     const auto factoryCount = processor.getFactoryPresetNames().size();
-    const int results[] { 0, -1, 999, 1000 + factoryCount, 1999, 2000 + 2, 4999, 5000 + 2, 7999, 8000 + 2,
+    const int results[] { 0,      -1,     999,   1000 + factoryCount, 1999, 2000 + 2, 4999, 5000 + 2, 7999, 8000 + 2,
                           910000, 910001, 999999 };
 
     for (const auto result : results)
@@ -334,7 +339,10 @@ TEST_F (MenuBarTest, SettingsMenuTicksTheCurrentModeAndReportsEveryChoice)
 TEST_F (MenuBarTest, ResolutionModeIsStoredAsItsText)
 {
     const std::pair<MenuBar::ResolutionMode, const char*> cases[] {
-        { MenuBar::Auto, "auto" }, { MenuBar::Low, "low" }, { MenuBar::Medium, "medium" }, { MenuBar::High, "high" },
+        { MenuBar::Auto, "auto" },
+        { MenuBar::Low, "low" },
+        { MenuBar::Medium, "medium" },
+        { MenuBar::High, "high" },
     };
 
     for (const auto& [mode, text] : cases)

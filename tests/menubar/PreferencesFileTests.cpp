@@ -29,10 +29,15 @@ TEST (PreferencesFile, LivesInTheVersionFolderWhichConstructionCreates)
 
 TEST (PreferencesFile, NormalisesToTheFourModesOrAuto)
 {
-    struct Case { const char* text; const char* mode; };
+    struct Case
+    {
+        const char* text;
+        const char* mode;
+    };
     const Case cases[] {
-        { "auto", "auto" }, { "low", "low" }, { "medium", "medium" }, { "high", "high" },
-        { " High ", "high" }, { "\tMEDIUM\n", "medium" }, { "ultra", "auto" }, { "", "auto" }, { "hi gh", "auto" },
+        { "auto", "auto" },  { "low", "low" },     { "medium", "medium" },
+        { "high", "high" },  { " High ", "high" }, { "\tMEDIUM\n", "medium" },
+        { "ultra", "auto" }, { "", "auto" },       { "hi gh", "auto" },
     };
 
     for (const auto& c : cases)
@@ -41,20 +46,25 @@ TEST (PreferencesFile, NormalisesToTheFourModesOrAuto)
 
 TEST (PreferencesFile, OpeningReadsTheStoredModeAndWritesItBackNormalised)
 {
-    struct Case { const char* what; const char* fileText; const char* mode; };
+    struct Case
+    {
+        const char* what;
+        const char* fileText;
+        const char* mode;
+    };
     const Case cases[] {
-        { "no file",            nullptr,                                               "auto" },
-        { "blanks and capital", "<Preferences graphicsMode=\" High \"/>",              "high" },
-        { "unknown word",       "<Preferences graphicsMode=\"ultra\"/>",               "auto" },
-        { "lower-case root",    "<preferences graphicsMode=\"low\"/>",                 "low" },
-        { "capital G",          "<Preferences GraphicsMode=\"low\"/>",                 "auto" },
-        { "other root",         "<Settings graphicsMode=\"low\"/>",                    "auto" },
-        { "no attribute",       "<Preferences/>",                                      "auto" },
+        { "no file", nullptr, "auto" },
+        { "blanks and capital", "<Preferences graphicsMode=\" High \"/>", "high" },
+        { "unknown word", "<Preferences graphicsMode=\"ultra\"/>", "auto" },
+        { "lower-case root", "<preferences graphicsMode=\"low\"/>", "low" },
+        { "capital G", "<Preferences GraphicsMode=\"low\"/>", "auto" },
+        { "other root", "<Settings graphicsMode=\"low\"/>", "auto" },
+        { "no attribute", "<Preferences/>", "auto" },
         { "other content kept out", "<Preferences graphicsMode=\"medium\" x=\"1\"><a/></Preferences>", "medium" },
-        { "not xml",            "graphicsMode=high",                                   "auto" },
-        { "cut short",          "<Preferences graphicsMode=\"low\"",                   "auto" },
+        { "not xml", "graphicsMode=high", "auto" },
+        { "cut short", "<Preferences graphicsMode=\"low\"", "auto" },
         { "instruction inside", "<Preferences graphicsMode=\"low\"><?x?>t</Preferences>", "auto" },
-        { "empty file",         "",                                                    "auto" },
+        { "empty file", "", "auto" },
     };
 
     for (const auto& c : cases)

@@ -84,7 +84,8 @@ namespace
 
         void clearPresetsFolder()
         {
-            for (const auto& entry : home.presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            for (const auto& entry :
+                 home.presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
                 entry.deleteRecursively();
         }
 
@@ -131,15 +132,20 @@ namespace
 
 TEST_F (PresetDialogs, DefaultNameIsTheCurrentUserPresetOrAFreeMyPreset)
 {
-    struct Case { std::vector<const char*> existing; const char* currentUser; const char* offered; };
+    struct Case
+    {
+        std::vector<const char*> existing;
+        const char* currentUser;
+        const char* offered;
+    };
     const Case cases[] {
-        { {},                          nullptr,     "MyPreset" },
-        { { "MyPreset", "MyPreset1" }, nullptr,     "MyPreset2" },
-        { { "mypreset" },              nullptr,     "MyPreset" },
-        { { "MyPreset" },              nullptr,     "MyPreset1" },
-        { { "MyPreset", "Drums" },     "Drums",     "Drums" },
-        { { "MyPreset" },              "  Pad  ",   "Pad" },
-        { { "MyPreset" },              "   ",       "MyPreset1" },
+        { {}, nullptr, "MyPreset" },
+        { { "MyPreset", "MyPreset1" }, nullptr, "MyPreset2" },
+        { { "mypreset" }, nullptr, "MyPreset" },
+        { { "MyPreset" }, nullptr, "MyPreset1" },
+        { { "MyPreset", "Drums" }, "Drums", "Drums" },
+        { { "MyPreset" }, "  Pad  ", "Pad" },
+        { { "MyPreset" }, "   ", "MyPreset1" },
     };
 
     for (const auto& c : cases)
@@ -149,7 +155,8 @@ TEST_F (PresetDialogs, DefaultNameIsTheCurrentUserPresetOrAFreeMyPreset)
         for (auto* name : c.existing)
             addUserPresets ({ name });
 
-        processor.setCurrentPreset (c.currentUser != nullptr ? c.currentUser : "Warm Masters", c.currentUser != nullptr, false);
+        processor.setCurrentPreset (c.currentUser != nullptr ? c.currentUser : "Warm Masters", c.currentUser != nullptr,
+                                    false);
         EXPECT_EQ (bar.getDefaultPresetName(), c.offered) << c.offered;
     }
 
@@ -223,7 +230,12 @@ TEST_F (PresetDialogs, CancelOrABlankNameChangesNothing)
     setParameter (ParameterIds::shape, 0.5f);
     const ProcessorSnapshot before (processor);
 
-    struct Step { const char* title; const char* typed; const char* button; };
+    struct Step
+    {
+        const char* title;
+        const char* typed;
+        const char* button;
+    };
     const std::vector<std::vector<Step>> flows {
         { { "Save Preset", "New One", "Cancel" } },
         { { "Save Preset", "   ", "Save" } },
@@ -285,7 +297,10 @@ TEST_F (PresetDialogs, RenameToAFreeName)
 
 TEST_F (PresetDialogs, RenameOntoAnExistingPresetMovesItAsideUntilDone)
 {
-    struct Case { std::vector<const char*> otherPresets; };
+    struct Case
+    {
+        std::vector<const char*> otherPresets;
+    };
     const Case cases[] { { {} }, { { "Kick__backup" } }, { { "kick__BACKUP", "Kick__backup1" } } };
 
     for (const auto& c : cases)
@@ -294,8 +309,7 @@ TEST_F (PresetDialogs, RenameOntoAnExistingPresetMovesItAsideUntilDone)
 
         makeDrumsAndKick();
         addUserPresets (c.otherPresets);
-        const auto expectedAfter = [&]
-        {
+        const auto expectedAfter = [&] {
             auto names = userPresets();
             names.removeString ("Drums");
             return names;
@@ -370,17 +384,20 @@ TEST_F (PresetDialogs, OverwriteQuestionComesExactlyWhenAFileWouldBeReplaced)
 
     for (const auto& c : cases)
     {
-        const auto what = juce::String (c.renaming != nullptr ? "rename " + juce::String (c.renaming) : "save") + " as " + c.typed;
+        const auto what =
+            juce::String (c.renaming != nullptr ? "rename " + juce::String (c.renaming) : "save") + " as " + c.typed;
         makePresetsWithShapes (c.existing);
 
         openNamePrompt (c.renaming);
-        answerPrompt (c.renaming != nullptr ? "Rename Preset" : "Save Preset", c.typed, c.renaming != nullptr ? "Rename" : "Save");
+        answerPrompt (c.renaming != nullptr ? "Rename Preset" : "Save Preset", c.typed,
+                      c.renaming != nullptr ? "Rename" : "Save");
 
         if (c.replaced != nullptr)
         {
             auto& confirmation = openDialog ("Overwrite Preset?");
-            EXPECT_EQ (messageOf (confirmation),
-                       "A preset named \"" + juce::String (c.replaced) + "\" already exists.\nDo you want to overwrite it?") << what;
+            EXPECT_EQ (messageOf (confirmation), "A preset named \"" + juce::String (c.replaced)
+                                                     + "\" already exists.\nDo you want to overwrite it?")
+                << what;
             press (confirmation, "Overwrite");
         }
 
@@ -406,11 +423,11 @@ TEST_F (PresetDialogs, RefusedOrFailedSaveRenameAndDeleteSayWhatFailed)
     // "!!!" keeps no character a file name may hold; Blocked.xml is a folder;
     // Ghost was listed but its file has gone.
     const Case cases[] {
-        { "Save",   nullptr, "!!!",     "Save Failed",   nameWithoutFileCharacters },
-        { "Rename", "Kick",  "!!!",     "Rename Failed", nameWithoutFileCharacters },
-        { "Save",   nullptr, "Blocked", "Save Failed",   "Preset \"Blocked\" could not be saved." },
-        { "Rename", "Ghost", "Snare",   "Rename Failed", "Preset \"Ghost\" could not be renamed to \"Snare\"." },
-        { "Delete", "Ghost", nullptr,   "Delete Failed", "Preset \"Ghost\" could not be deleted." },
+        { "Save", nullptr, "!!!", "Save Failed", nameWithoutFileCharacters },
+        { "Rename", "Kick", "!!!", "Rename Failed", nameWithoutFileCharacters },
+        { "Save", nullptr, "Blocked", "Save Failed", "Preset \"Blocked\" could not be saved." },
+        { "Rename", "Ghost", "Snare", "Rename Failed", "Preset \"Ghost\" could not be renamed to \"Snare\"." },
+        { "Delete", "Ghost", nullptr, "Delete Failed", "Preset \"Ghost\" could not be deleted." },
     };
 
     for (const auto& c : cases)
@@ -471,7 +488,10 @@ TEST_F (PresetDialogs, SuccessMessageClosesItselfAfterThreeSeconds)
 
 TEST_F (PresetDialogs, DialogsAreFittedToTheEditorAndCentredOnIt)
 {
-    struct Case { juce::Rectangle<int> editorBounds; };
+    struct Case
+    {
+        juce::Rectangle<int> editorBounds;
+    };
     const Case cases[] { { { 100, 80, 1170, 780 } }, { { 300, 200, 260, 150 } } };
 
     for (const auto& c : cases)

@@ -8,8 +8,8 @@ namespace
     // Plain values in the order mode, input, shape, ceiling, output, mix, edge,
     // lowProtect, oversampling.
     using PresetValues = std::array<float, 9>;
-    constexpr std::array<const char*, 9> presetIds { "mode", "input", "shape", "ceiling", "output",
-                                                     "mix", "edge", "lowProtect", "oversampling" };
+    constexpr std::array<const char*, 9> presetIds { "mode", "input", "shape",      "ceiling",     "output",
+                                                     "mix",  "edge",  "lowProtect", "oversampling" };
 
     constexpr PresetValues defaults { 2, 0, 40, -1.0f, 0, 100, 0, 50, 2 };
 
@@ -27,25 +27,30 @@ TEST (FactoryPresets, TenNamesInMenuOrder)
     TemporaryHome home;
     TorvaneAudioProcessor processor;
 
-    EXPECT_EQ (processor.getFactoryPresetNames(),
-               (juce::StringArray { "Punchy Drums", "Loud Mix Bus", "Snare Forward", "Clipper Glue", "Warm Masters",
-                                    "Parallel Smash", "Vocal Peak Tame", "808 Grip", "Aggro Guitars", "Clean Loudness" }));
+    EXPECT_EQ (
+        processor.getFactoryPresetNames(),
+        (juce::StringArray { "Punchy Drums", "Loud Mix Bus", "Snare Forward", "Clipper Glue", "Warm Masters",
+                             "Parallel Smash", "Vocal Peak Tame", "808 Grip", "Aggro Guitars", "Clean Loudness" }));
 }
 
 TEST (FactoryPresets, EachPresetSetsItsValuesAndSwitchesPowerOn)
 {
-    struct Case { const char* name; PresetValues values; };
+    struct Case
+    {
+        const char* name;
+        PresetValues values;
+    };
     const Case cases[] {
-        { "Punchy Drums",    { 2,  6.0f, 56, -1.0f,  2.0f, 100,  18, 52, 2 } },
-        { "Loud Mix Bus",    { 0,  3.0f, 34, -1.0f,  1.0f,  80,   8, 68, 2 } },
-        { "Snare Forward",   { 2,  8.0f, 62, -1.8f,  0.5f,  88,  36, 34, 1 } },
-        { "Clipper Glue",    { 1,  4.0f, 46, -0.8f,  1.5f,  72,   4, 72, 2 } },
-        { "Warm Masters",    { 0,  2.0f, 24, -1.2f,  0.0f,  64, -10, 84, 3 } },
-        { "Parallel Smash",  { 2, 10.0f, 72, -2.2f,  0.0f,  42,  20, 40, 2 } },
-        { "Vocal Peak Tame", { 0,  3.0f, 28, -1.4f, -0.5f,  68,   6, 78, 1 } },
-        { "808 Grip",        { 1,  5.0f, 52, -1.5f,  1.0f, 100,  -8, 92, 2 } },
-        { "Aggro Guitars",   { 2,  7.0f, 58, -1.2f,  1.2f,  90,  28, 38, 1 } },
-        { "Clean Loudness",  { 0,  1.5f, 18, -0.8f,  0.5f, 100,   0, 88, 3 } },
+        { "Punchy Drums", { 2, 6.0f, 56, -1.0f, 2.0f, 100, 18, 52, 2 } },
+        { "Loud Mix Bus", { 0, 3.0f, 34, -1.0f, 1.0f, 80, 8, 68, 2 } },
+        { "Snare Forward", { 2, 8.0f, 62, -1.8f, 0.5f, 88, 36, 34, 1 } },
+        { "Clipper Glue", { 1, 4.0f, 46, -0.8f, 1.5f, 72, 4, 72, 2 } },
+        { "Warm Masters", { 0, 2.0f, 24, -1.2f, 0.0f, 64, -10, 84, 3 } },
+        { "Parallel Smash", { 2, 10.0f, 72, -2.2f, 0.0f, 42, 20, 40, 2 } },
+        { "Vocal Peak Tame", { 0, 3.0f, 28, -1.4f, -0.5f, 68, 6, 78, 1 } },
+        { "808 Grip", { 1, 5.0f, 52, -1.5f, 1.0f, 100, -8, 92, 2 } },
+        { "Aggro Guitars", { 2, 7.0f, 58, -1.2f, 1.2f, 90, 28, 38, 1 } },
+        { "Clean Loudness", { 0, 1.5f, 18, -0.8f, 0.5f, 100, 0, 88, 3 } },
     };
 
     TemporaryHome home;
@@ -81,12 +86,16 @@ TEST (FactoryPresets, WarmMastersKeepsMasterAndSwitchesPowerOn)
 
 TEST (FactoryPresets, UnknownNameAppliesDefaultsUnderTheNameAsPassed)
 {
-    struct Case { const char* name; const char* currentName; };
+    struct Case
+    {
+        const char* name;
+        const char* currentName;
+    };
     const Case cases[] {
-        { "punchy drums",  "punchy drums" },
+        { "punchy drums", "punchy drums" },
         { " Punchy Drums", " Punchy Drums" },
-        { "Init",          "Init" },
-        { "",              "Presets" },
+        { "Init", "Init" },
+        { "", "Presets" },
     };
 
     TemporaryHome home;

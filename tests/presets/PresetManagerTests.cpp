@@ -36,21 +36,26 @@ TEST (PresetManager, ConstructionCreatesTheVersionFolderAndItsPresetsFolder)
 
 TEST (PresetManager, SanitisesNamesToAsciiFileNames)
 {
-    struct Case { const char* name; const char* fileName; bool namesAFile; };
+    struct Case
+    {
+        const char* name;
+        const char* fileName;
+        bool namesAFile;
+    };
     const Case cases[] {
-        { "  My Kick!  ",        "My Kick",   true },
-        { "My Kick",             "My Kick",   true },
-        { "!!!",                 "Preset",    false },
-        { "",                    "Preset",    false },
-        { "   ",                 "Preset",    false },
-        { "! !",                 "Preset",    false },
-        { "Preset",              "Preset",    true },
-        { "___",                 "___",       true },
-        { "B\xc3\xa4ss Dr\xc3\xbcm", "Bss Drm",   true },
-        { "a/b\\c:d.e",          "abcde",     true },
-        { "! Lead",              "Lead",      true },
-        { "Kick !",              "Kick",      true },
-        { "Kick_01-b",           "Kick_01-b", true },
+        { "  My Kick!  ", "My Kick", true },
+        { "My Kick", "My Kick", true },
+        { "!!!", "Preset", false },
+        { "", "Preset", false },
+        { "   ", "Preset", false },
+        { "! !", "Preset", false },
+        { "Preset", "Preset", true },
+        { "___", "___", true },
+        { "B\xc3\xa4ss Dr\xc3\xbcm", "Bss Drm", true },
+        { "a/b\\c:d.e", "abcde", true },
+        { "! Lead", "Lead", true },
+        { "Kick !", "Kick", true },
+        { "Kick_01-b", "Kick_01-b", true },
     };
 
     TemporaryHome home;
@@ -61,7 +66,8 @@ TEST (PresetManager, SanitisesNamesToAsciiFileNames)
         const auto name = juce::String::fromUTF8 (c.name);
         EXPECT_EQ (PresetManager::sanitisePresetName (name), c.fileName) << c.name;
         EXPECT_EQ (PresetManager::canNamePresetFile (name), c.namesAFile) << c.name;
-        EXPECT_EQ (manager.getPresetFile (name), home.presetsFolder().getChildFile (juce::String (c.fileName) + ".xml")) << c.name;
+        EXPECT_EQ (manager.getPresetFile (name), home.presetsFolder().getChildFile (juce::String (c.fileName) + ".xml"))
+            << c.name;
     }
 }
 
@@ -71,15 +77,16 @@ TEST (PresetManager, NamesAreOnePresetExactlyWhenTheyShareAFile)
 {
     ASSERT_TRUE (juce::File::areFileNamesCaseSensitive());
 
-    struct Case { const char* name; const char* otherName; bool same; };
+    struct Case
+    {
+        const char* name;
+        const char* otherName;
+        bool same;
+    };
     const Case cases[] {
-        { "Kick",     "Kick",      true },
-        { "Kick",     "Kick!",     true },
-        { " My Kick", "My Kick ",  true },
-        { "!!!",      "Preset",    true },
-        { "Kick",     "kick",      false },
-        { "Drums",    "DRUMS!",    false },
-        { "Kick",     "Kick 2",    false },
+        { "Kick", "Kick", true },    { "Kick", "Kick!", true }, { " My Kick", "My Kick ", true },
+        { "!!!", "Preset", true },   { "Kick", "kick", false }, { "Drums", "DRUMS!", false },
+        { "Kick", "Kick 2", false },
     };
 
     for (const auto& c : cases)
@@ -100,11 +107,14 @@ TEST (PresetManager, PresetExistsWhenTheFileItsNameMapsToIsThere)
 
     folder.getChildFile ("Dir.xml").createDirectory();
 
-    struct Case { const char* name; bool exists; };
+    struct Case
+    {
+        const char* name;
+        bool exists;
+    };
     const Case cases[] {
-        { "Kick",  true },  { "Kick!", true },   { " Kick ", true }, { "kick", false },
-        { "drums", true },  { "Drums", false },  { "!!!", true },    { "Dir", false },
-        { "Snare", false },
+        { "Kick", true },   { "Kick!", true }, { " Kick ", true }, { "kick", false },  { "drums", true },
+        { "Drums", false }, { "!!!", true },   { "Dir", false },   { "Snare", false },
     };
 
     for (const auto& c : cases)
@@ -114,22 +124,27 @@ TEST (PresetManager, PresetExistsWhenTheFileItsNameMapsToIsThere)
 TEST (PresetManager, UniqueAndBackupNamesAreTheFirstFreeNumberedNames)
 {
     using Names = std::vector<const char*>;
-    struct Case { bool backup; const char* name; Names taken; const char* expected; };
+    struct Case
+    {
+        bool backup;
+        const char* name;
+        Names taken;
+        const char* expected;
+    };
     const Case cases[] {
-        { false, "MyPreset", {},                                  "MyPreset" },
-        { false, "MyPreset", { "MyPreset" },                      "MyPreset1" },
-        { false, "MyPreset", { "MyPreset", "MyPreset1" },         "MyPreset2" },
-        { false, "MyPreset", { "MyPreset", "MyPreset2" },         "MyPreset1" },
-        { false, "MyPreset", { "mypreset" },                      "MyPreset" },
-        { true,  "Kick",     {},                                  "Kick__backup" },
-        { true,  "Kick",     { "Kick", "Kick__backup" },          "Kick__backup1" },
-        { true,  "Kick",     { "Kick__backup", "Kick__backup1" }, "Kick__backup2" },
+        { false, "MyPreset", {}, "MyPreset" },
+        { false, "MyPreset", { "MyPreset" }, "MyPreset1" },
+        { false, "MyPreset", { "MyPreset", "MyPreset1" }, "MyPreset2" },
+        { false, "MyPreset", { "MyPreset", "MyPreset2" }, "MyPreset1" },
+        { false, "MyPreset", { "mypreset" }, "MyPreset" },
+        { true, "Kick", {}, "Kick__backup" },
+        { true, "Kick", { "Kick", "Kick__backup" }, "Kick__backup1" },
+        { true, "Kick", { "Kick__backup", "Kick__backup1" }, "Kick__backup2" },
     };
 
     for (const auto& c : cases)
     {
-        const auto isTaken = [&c] (const juce::String& name)
-        {
+        const auto isTaken = [&c] (const juce::String& name) {
             return std::find_if (c.taken.begin(), c.taken.end(), [&name] (auto* taken) { return name == taken; })
                    != c.taken.end();
         };
@@ -140,7 +155,8 @@ TEST (PresetManager, UniqueAndBackupNamesAreTheFirstFreeNumberedNames)
     }
 
     int asked = 0;
-    EXPECT_EQ (PresetManager::makeUniqueName ("Pad", [&asked] (const juce::String&) { return ++asked > 0; }), "Pad_New");
+    EXPECT_EQ (PresetManager::makeUniqueName ("Pad", [&asked] (const juce::String&) { return ++asked > 0; }),
+               "Pad_New");
     EXPECT_EQ (asked, 10000) << "Pad, then Pad1 to Pad9999";
 }
 
@@ -212,7 +228,8 @@ TEST (PresetManager, LoadFailsForMissingMalformedOrFolderEntries)
                                         "  <PARAM id=\"shape\" value=\"55.0\"/>\r\n</PARAMETERS>\r\n");
 
     // JUCE's own parser would take the first two cuts as complete documents.
-    folder.getChildFile ("CutInRootTag.xml").replaceWithText (complete.upToFirstOccurrenceOf ("<PARAMETERS", true, false));
+    folder.getChildFile ("CutInRootTag.xml")
+        .replaceWithText (complete.upToFirstOccurrenceOf ("<PARAMETERS", true, false));
     folder.getChildFile ("CutInEndTag.xml").replaceWithText (complete.upToLastOccurrenceOf ("</PARAM", true, false));
     folder.getChildFile ("CutInChild.xml").replaceWithText (complete.upToFirstOccurrenceOf ("<PARAM id=", true, false));
     folder.getChildFile ("NotXml.xml").replaceWithText ("shape = 55");
@@ -233,14 +250,18 @@ TEST (PresetManager, LoadFailsForMissingMalformedOrFolderEntries)
 
 TEST (PresetManager, RenameMovesTheFileAndRefusesTakenBlankOrMissingNames)
 {
-    struct Case { const char* from; const char* to; bool renamed; };
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool renamed;
+    };
     const Case cases[] {
-        { "A",       "B",     false },   // B.xml exists
-        { "A",       "A!",    false },   // same file
-        { "A",       "   ",   false },   // blank, though it would map to Preset.xml
-        { "A",       "!!!",   false },   // nothing of the name would be kept either
-        { "Missing", "C",     false },
-        { "A",       "C",     true },
+        { "A", "B", false },   // B.xml exists
+        { "A", "A!", false },   // same file
+        { "A", "   ", false },   // blank, though it would map to Preset.xml
+        { "A", "!!!", false },   // nothing of the name would be kept either
+        { "Missing", "C", false }, { "A", "C", true },
     };
 
     TemporaryHome home;

@@ -24,7 +24,8 @@ namespace
 
     CurrentPreset currentOf (const TorvaneAudioProcessor& processor)
     {
-        return { processor.getCurrentPresetName(), processor.isCurrentPresetUser(), processor.isCurrentPresetModified() };
+        return { processor.getCurrentPresetName(), processor.isCurrentPresetUser(),
+                 processor.isCurrentPresetModified() };
     }
 
     juce::String paramLine (const char* id, const char* value)
@@ -102,8 +103,8 @@ TEST (UserPresets, FileWithoutMixSetsMixToItsDefault)
     TemporaryHome home;
     TorvaneAudioProcessor processor;
     processor.setParameterValue ("mix", 30.0f);
-    home.presetsFolder().getChildFile ("Dry.xml")
-        .replaceWithText ("<PARAMETERS>" + paramLine ("shape", "12.0") + "</PARAMETERS>");
+    home.presetsFolder().getChildFile ("Dry.xml").replaceWithText ("<PARAMETERS>" + paramLine ("shape", "12.0")
+                                                                   + "</PARAMETERS>");
 
     ASSERT_TRUE (processor.loadUserPreset ("Dry"));
 
@@ -135,8 +136,8 @@ TEST (UserPresets, ValuesThatAreNotNumbersGiveTheDefault)
     TemporaryHome home;
     TorvaneAudioProcessor processor;
     processor.setParameterValue ("shape", 80.0f);
-    home.presetsFolder().getChildFile ("Nan.xml")
-        .replaceWithText ("<PARAMETERS>" + paramLine ("shape", "nan") + paramLine ("edge", "12.0") + "</PARAMETERS>");
+    home.presetsFolder().getChildFile ("Nan.xml").replaceWithText ("<PARAMETERS>" + paramLine ("shape", "nan")
+                                                                   + paramLine ("edge", "12.0") + "</PARAMETERS>");
 
     ASSERT_TRUE (processor.loadUserPreset ("Nan"));
 
@@ -148,9 +149,11 @@ TEST (UserPresets, CurrentPresetAttributesInAFileAreIgnored)
 {
     TemporaryHome home;
     TorvaneAudioProcessor processor;
-    home.presetsFolder().getChildFile ("Tagged.xml")
+    home.presetsFolder()
+        .getChildFile ("Tagged.xml")
         .replaceWithText ("<PARAMETERS uiCurrentPresetName=\"Other\" uiCurrentPresetIsUser=\"0\""
-                          " uiCurrentPresetModified=\"1\">" + paramLine ("shape", "12.0") + "</PARAMETERS>");
+                          " uiCurrentPresetModified=\"1\">"
+                          + paramLine ("shape", "12.0") + "</PARAMETERS>");
 
     ASSERT_TRUE (processor.loadUserPreset ("Tagged"));
 
@@ -196,10 +199,10 @@ TEST (UserPresets, CurrentPresetFollowsARenameOrDeleteOfItsOwnFileOnly)
     };
 
     const Case cases[] {
-        { "BASS",  "Bass",     "BASS",    "Sub",   { "Bass", true, true } },
-        { "BASS",  "Bass",     "Bass!",   "Sub",   { "Sub", true, false } },
-        { nullptr, "My Kick!", "My Kick", "Sub",   { "Sub", true, false } },
-        { "BASS",  "Bass",     "BASS",    nullptr, { "Bass", true, true } },
+        { "BASS", "Bass", "BASS", "Sub", { "Bass", true, true } },
+        { "BASS", "Bass", "Bass!", "Sub", { "Sub", true, false } },
+        { nullptr, "My Kick!", "My Kick", "Sub", { "Sub", true, false } },
+        { "BASS", "Bass", "BASS", nullptr, { "Bass", true, true } },
         { nullptr, "My Kick!", "My Kick", nullptr, { "Presets", false, false } },
     };
 
@@ -260,22 +263,21 @@ TEST (UserPresets, SavedFileIsIndentedXmlWithEveryParameterIncludingMaster)
     ASSERT_TRUE (home.presetsFolder().getChildFile ("Default.xml").loadFileAsData (bytes));
 
     // The parameter state keeps its children sorted by ID.
-    const juce::String expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "\r\n"
-        "<PARAMETERS>\r\n"
-        "  <PARAM id=\"ceiling\" value=\"-1.0\"/>\r\n"
-        "  <PARAM id=\"edge\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"input\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"lowProtect\" value=\"50.0\"/>\r\n"
-        "  <PARAM id=\"master\" value=\"-3.5\"/>\r\n"
-        "  <PARAM id=\"mix\" value=\"100.0\"/>\r\n"
-        "  <PARAM id=\"mode\" value=\"2.0\"/>\r\n"
-        "  <PARAM id=\"output\" value=\"0.0\"/>\r\n"
-        "  <PARAM id=\"oversampling\" value=\"2.0\"/>\r\n"
-        "  <PARAM id=\"power\" value=\"1.0\"/>\r\n"
-        "  <PARAM id=\"shape\" value=\"40.0\"/>\r\n"
-        "</PARAMETERS>\r\n";
+    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                  "\r\n"
+                                  "<PARAMETERS>\r\n"
+                                  "  <PARAM id=\"ceiling\" value=\"-1.0\"/>\r\n"
+                                  "  <PARAM id=\"edge\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"input\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"lowProtect\" value=\"50.0\"/>\r\n"
+                                  "  <PARAM id=\"master\" value=\"-3.5\"/>\r\n"
+                                  "  <PARAM id=\"mix\" value=\"100.0\"/>\r\n"
+                                  "  <PARAM id=\"mode\" value=\"2.0\"/>\r\n"
+                                  "  <PARAM id=\"output\" value=\"0.0\"/>\r\n"
+                                  "  <PARAM id=\"oversampling\" value=\"2.0\"/>\r\n"
+                                  "  <PARAM id=\"power\" value=\"1.0\"/>\r\n"
+                                  "  <PARAM id=\"shape\" value=\"40.0\"/>\r\n"
+                                  "</PARAMETERS>\r\n";
 
     EXPECT_EQ (bytes.toString(), expected);
 }

@@ -18,9 +18,18 @@ namespace
     class AnnouncementLog final : public juce::AudioProcessorListener
     {
     public:
-        explicit AnnouncementLog (const std::atomic<int>& blocksPlayedToWatch)  : blocksPlayed (blocksPlayedToWatch) {}
+        explicit AnnouncementLog (const std::atomic<int>& blocksPlayedToWatch)
+            : blocksPlayed (blocksPlayedToWatch)
+        {
+        }
 
-        struct Entry { int parameterIndex; float value; bool onMessageThread; int blocksPlayed; };
+        struct Entry
+        {
+            int parameterIndex;
+            float value;
+            bool onMessageThread;
+            int blocksPlayed;
+        };
 
         void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float value) override
         {
@@ -49,8 +58,7 @@ namespace
     {
         std::atomic<bool> stop { false };
 
-        std::thread audioThread ([&]
-        {
+        std::thread audioThread ([&] {
             auto signal = noise (2, 512, 0.5f);
 
             while (! stop.load())
@@ -80,7 +88,8 @@ namespace
 
     // Each parameter told of twice, both times on the message thread, the
     // second time at least a block after the first.
-    void expectTwoAnnouncementsOfEach (const std::vector<AnnouncementLog::Entry>& entries, const TorvaneAudioProcessor& processor)
+    void expectTwoAnnouncementsOfEach (const std::vector<AnnouncementLog::Entry>& entries,
+                                       const TorvaneAudioProcessor& processor)
     {
         const auto numParameters = processor.getParameters().size();
         ASSERT_EQ ((int) entries.size(), 2 * numParameters);

@@ -15,17 +15,17 @@ namespace
     };
 
     const ParameterExpectation expectedParameters[] {
-        { "power",        "Power",          0.0f,   1.0f,   1.0f },
-        { "mode",         "Mode",           0.0f,   2.0f,   2.0f },
-        { "input",        "Input",        -24.0f,  24.0f,   0.0f },
-        { "shape",        "Shape",          0.0f, 100.0f,  40.0f },
-        { "ceiling",      "Ceiling",      -12.0f,   0.0f,  -1.0f },
-        { "output",       "Output",       -24.0f,  24.0f,   0.0f },
-        { "master",       "Master",       -24.0f,  24.0f,   0.0f },
-        { "mix",          "Mix",            0.0f, 100.0f, 100.0f },
-        { "edge",         "Edge",        -100.0f, 100.0f,   0.0f },
-        { "lowProtect",   "Low Protect",    0.0f, 100.0f,  50.0f },
-        { "oversampling", "Oversampling",   0.0f,   3.0f,   2.0f },
+        { "power", "Power", 0.0f, 1.0f, 1.0f },
+        { "mode", "Mode", 0.0f, 2.0f, 2.0f },
+        { "input", "Input", -24.0f, 24.0f, 0.0f },
+        { "shape", "Shape", 0.0f, 100.0f, 40.0f },
+        { "ceiling", "Ceiling", -12.0f, 0.0f, -1.0f },
+        { "output", "Output", -24.0f, 24.0f, 0.0f },
+        { "master", "Master", -24.0f, 24.0f, 0.0f },
+        { "mix", "Mix", 0.0f, 100.0f, 100.0f },
+        { "edge", "Edge", -100.0f, 100.0f, 0.0f },
+        { "lowProtect", "Low Protect", 0.0f, 100.0f, 50.0f },
+        { "oversampling", "Oversampling", 0.0f, 3.0f, 2.0f },
     };
 
     float plainValue (TorvaneAudioProcessor& p, const char* id)
@@ -57,7 +57,8 @@ TEST (Parameters, ElevenInHostOrderWithNamesRangesAndDefaults)
         EXPECT_EQ (parameter->getLabel(), "") << expected.id;
         EXPECT_TRUE (parameter->isAutomatable()) << expected.id;
         EXPECT_FLOAT_EQ (plainValue (processor, expected.id), expected.defaultValue) << expected.id;
-        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), expected.defaultValue) << expected.id;
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), expected.defaultValue)
+            << expected.id;
         EXPECT_EQ (parameter->getVersionHint(), 1) << expected.id;
     }
 }
@@ -81,7 +82,7 @@ TEST (Parameters, FloatRangesStepInHundredthsFromTheStart)
 TEST (Parameters, DefaultTextsAreJuceDefaults)
 {
     TorvaneAudioProcessor processor;
-    const juce::StringArray expectedTexts { "On", "Punch", "0.00", "40.00", "-1.00", "0.00",
+    const juce::StringArray expectedTexts { "On",   "Punch",  "0.00", "40.00", "-1.00", "0.00",
                                             "0.00", "100.00", "0.00", "50.00", "4x" };
 
     for (int i = 0; i < 11; ++i)
@@ -90,16 +91,16 @@ TEST (Parameters, DefaultTextsAreJuceDefaults)
 
 TEST (Parameters, SetParameterValueSnapsClampsAndIgnoresUnknownIds)
 {
-    struct Case { const char* id; float requested; float stored; };
+    struct Case
+    {
+        const char* id;
+        float requested;
+        float stored;
+    };
     const Case cases[] {
-        { "ceiling", 0.004f, 0.0f },
-        { "ceiling", 5.0f, 0.0f },
-        { "ceiling", -3.456f, -3.46f },
-        { "edge", -150.0f, -100.0f },
-        { "input", 7.123f, 7.12f },
-        { "mode", 1.0f, 1.0f },
-        { "oversampling", 3.0f, 3.0f },
-        { "power", 0.0f, 0.0f },
+        { "ceiling", 0.004f, 0.0f },    { "ceiling", 5.0f, 0.0f },  { "ceiling", -3.456f, -3.46f },
+        { "edge", -150.0f, -100.0f },   { "input", 7.123f, 7.12f }, { "mode", 1.0f, 1.0f },
+        { "oversampling", 3.0f, 3.0f }, { "power", 0.0f, 0.0f },
     };
 
     for (const auto& c : cases)

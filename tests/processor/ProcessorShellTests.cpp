@@ -17,14 +17,20 @@ TEST (ProcessorShell, AcceptsMatchingMonoOrStereoLayoutsOnly)
 {
     using Set = juce::AudioChannelSet;
 
-    struct Case { Set in; Set out; bool supported; const char* what; };
+    struct Case
+    {
+        Set in;
+        Set out;
+        bool supported;
+        const char* what;
+    };
     const Case cases[] {
-        { Set::mono(),     Set::mono(),                   true,  "mono/mono" },
-        { Set::stereo(),   Set::stereo(),                 true,  "stereo/stereo" },
-        { Set::mono(),     Set::stereo(),                 false, "mono/stereo" },
-        { Set::stereo(),   Set::mono(),                   false, "stereo/mono" },
-        { Set::create5point1(), Set::create5point1(),     false, "5.1/5.1" },
-        { Set::disabled(), Set::stereo(),                 false, "disabled/stereo" },
+        { Set::mono(), Set::mono(), true, "mono/mono" },
+        { Set::stereo(), Set::stereo(), true, "stereo/stereo" },
+        { Set::mono(), Set::stereo(), false, "mono/stereo" },
+        { Set::stereo(), Set::mono(), false, "stereo/mono" },
+        { Set::create5point1(), Set::create5point1(), false, "5.1/5.1" },
+        { Set::disabled(), Set::stereo(), false, "disabled/stereo" },
     };
 
     TorvaneAudioProcessor processor;

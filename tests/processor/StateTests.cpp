@@ -37,18 +37,21 @@ namespace
     juce::String paramsWithShape (const juce::String& rootAttributes, const char* shape)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS" + rootAttributes + ">"
-             + "<PARAM id=\"shape\" value=\"" + shape + "\"/>"
-             + "<PARAM id=\"mix\" value=\"35.0\"/></PARAMETERS>";
+               + "<PARAM id=\"shape\" value=\"" + shape + "\"/>" + "<PARAM id=\"mix\" value=\"35.0\"/></PARAMETERS>";
     }
 }
 
 TEST (State, RoundTripIntoAFreshInstanceRestoresParametersAndCurrentPreset)
 {
-    struct Setting { const char* id; float value; };
+    struct Setting
+    {
+        const char* id;
+        float value;
+    };
     const Setting settings[] {
-        { "power", 0.0f }, { "mode", 1.0f }, { "input", 7.5f }, { "shape", 61.25f }, { "ceiling", -4.5f },
-        { "output", -2.0f }, { "master", 3.25f }, { "mix", 42.0f }, { "edge", -55.5f }, { "lowProtect", 12.0f },
-        { "oversampling", 3.0f },
+        { "power", 0.0f },    { "mode", 1.0f },        { "input", 7.5f },        { "shape", 61.25f },
+        { "ceiling", -4.5f }, { "output", -2.0f },     { "master", 3.25f },      { "mix", 42.0f },
+        { "edge", -55.5f },   { "lowProtect", 12.0f }, { "oversampling", 3.0f },
     };
 
     TemporaryHome home;
@@ -85,9 +88,11 @@ TEST (State, ChunkIsSingleLineXmlBehindMagicAndLength)
     EXPECT_EQ (length, chunk.getSize() - 9);
     EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, static_cast<int> (length));
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiCurrentPresetName=\"Loud Mix Bus\""
-                                  " uiCurrentPresetIsUser=\"0\" uiCurrentPresetModified=\"0\">"));
+    const auto text =
+        juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, static_cast<int> (length));
+    EXPECT_TRUE (
+        text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiCurrentPresetName=\"Loud Mix Bus\""
+                         " uiCurrentPresetIsUser=\"0\" uiCurrentPresetModified=\"0\">"));
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
     EXPECT_EQ (juce::XmlDocument::parse (text)->getNumChildElements(), 11);
 }
@@ -186,27 +191,30 @@ TEST (State, UnreadableChunksChangeNothing)
     const auto valid = chunkOf (text);
 
     // A chunk cut short: its length field still counts the whole text.
-    const auto cutAfter = [&] (const char* marker)
-    {
+    const auto cutAfter = [&] (const char* marker) {
         return chunkWithLength (text.upToFirstOccurrenceOf (marker, true, false), length);
     };
 
-    struct Case { const char* what; juce::MemoryBlock chunk; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock chunk;
+    };
     const Case cases[] {
-        { "empty",            {} },
-        { "four bytes",       juce::MemoryBlock (valid.getData(), 4) },
-        { "eight bytes",      juce::MemoryBlock (valid.getData(), 8) },
-        { "wrong magic",      chunkWithLength (text, length, "VC3!") },
-        { "zero length",      chunkWithLength (text, 0) },
-        { "negative length",  chunkWithLength (text, 0x80000000u) },
+        { "empty", {} },
+        { "four bytes", juce::MemoryBlock (valid.getData(), 4) },
+        { "eight bytes", juce::MemoryBlock (valid.getData(), 8) },
+        { "wrong magic", chunkWithLength (text, length, "VC3!") },
+        { "zero length", chunkWithLength (text, 0) },
+        { "negative length", chunkWithLength (text, 0x80000000u) },
         { "minus one length", chunkWithLength (text, 0xffffffffu) },
-        { "cut in root tag",  cutAfter ("uiCurrentPresetName=\"X\"") },
-        { "cut in a child",   cutAfter ("<PARAM id=\"shape\" val") },
-        { "cut in end tag",   chunkWithLength (text.dropLastCharacters (3), length) },
-        { "other end tag",    chunkOf ("<PARAMETERS><PARAM id=\"shape\" value=\"3\"/></PARAM>") },
-        { "not xml",          chunkOf ("shape=12") },
+        { "cut in root tag", cutAfter ("uiCurrentPresetName=\"X\"") },
+        { "cut in a child", cutAfter ("<PARAM id=\"shape\" val") },
+        { "cut in end tag", chunkWithLength (text.dropLastCharacters (3), length) },
+        { "other end tag", chunkOf ("<PARAMETERS><PARAM id=\"shape\" value=\"3\"/></PARAM>") },
+        { "not xml", chunkOf ("shape=12") },
         { "unclosed element", chunkOf ("<PARAMETERS><PARAM id=\"shape\" value=\"3\"/>") },
-        { "binary",           chunkOf (juce::String::fromUTF8 ("\xff\xfe\x01<", 4)) },
+        { "binary", chunkOf (juce::String::fromUTF8 ("\xff\xfe\x01<", 4)) },
     };
 
     for (const auto& c : cases)

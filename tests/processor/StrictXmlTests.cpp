@@ -19,20 +19,25 @@ namespace
 
 TEST (StrictXml, ReadsOnlyTextThatIsValidUtf8)
 {
-    struct Case { const char* what; const char* name; bool read; };
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        bool read;
+    };
     const Case cases[] {
-        { "ascii",                  "Kick",             true },
-        { "two bytes",              "B\xc3\xa4ss",      true },
-        { "three bytes",            "\xe2\x82\xac",     true },
-        { "four bytes",             "\xf0\x9d\x84\x9e", true },
-        { "lone continuation",      "\x80",             false },
-        { "lead without follower",  "\xc3 ",            false },
-        { "cut four-byte sequence", "\xf0\x9d\x84",     false },
-        { "overlong two bytes",     "\xc0\xaf",         false },
-        { "overlong three bytes",   "\xe0\x80\xaf",     false },
-        { "surrogate",              "\xed\xa0\x80",     false },
-        { "above U+10FFFF",         "\xf4\x90\x80\x80", false },
-        { "invalid lead",           "\xff\xff\xff",     false },
+        { "ascii", "Kick", true },
+        { "two bytes", "B\xc3\xa4ss", true },
+        { "three bytes", "\xe2\x82\xac", true },
+        { "four bytes", "\xf0\x9d\x84\x9e", true },
+        { "lone continuation", "\x80", false },
+        { "lead without follower", "\xc3 ", false },
+        { "cut four-byte sequence", "\xf0\x9d\x84", false },
+        { "overlong two bytes", "\xc0\xaf", false },
+        { "overlong three bytes", "\xe0\x80\xaf", false },
+        { "surrogate", "\xed\xa0\x80", false },
+        { "above U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "invalid lead", "\xff\xff\xff", false },
     };
 
     for (const auto& c : cases)
@@ -50,12 +55,16 @@ TEST (StrictXml, RefusesTextEndingInsideASequence)
 // JUCE's parser never returns from the last two.
 TEST (StrictXml, AcceptsProcessingInstructionsOnlyBeforeTheRootElement)
 {
-    struct Case { const char* text; bool read; };
+    struct Case
+    {
+        const char* text;
+        bool read;
+    };
     const Case cases[] {
-        { "<?xml version=\"1.0\"?> <?style x?><PARAMETERS/>",                 true },
+        { "<?xml version=\"1.0\"?> <?style x?><PARAMETERS/>", true },
         { "<!-- made by hand --><PARAMETERS><PARAM id=\"mix\"/></PARAMETERS>", true },
-        { "<PARAMETERS><?x?>text</PARAMETERS>",                               false },
-        { "<PARAMETERS><PARAM id=\"mix\"><?x?>1</PARAM></PARAMETERS>",        false },
+        { "<PARAMETERS><?x?>text</PARAMETERS>", false },
+        { "<PARAMETERS><PARAM id=\"mix\"><?x?>1</PARAM></PARAMETERS>", false },
     };
 
     for (const auto& c : cases)
@@ -65,15 +74,19 @@ TEST (StrictXml, AcceptsProcessingInstructionsOnlyBeforeTheRootElement)
 // JUCE's parser takes the first three as complete documents.
 TEST (StrictXml, RefusesDocumentsThatDoNotEndWithTheRootEndTag)
 {
-    struct Case { const char* text; bool read; };
+    struct Case
+    {
+        const char* text;
+        bool read;
+    };
     const Case cases[] {
-        { "<PARAMETERS a=\"1\"",                                   false },
-        { "<PARAMETERS><PARAM id=\"mix\"/></PARAM",                false },
-        { "<PARAMETERS><PARAM id=\"mix\"/></PARAM>",               false },
-        { "<PARAMETERS><PARAM id=\"mix\"/>",                       false },
-        { "<PARAMETERS/> trailing",                                false },
-        { "<PARAMETERS><PARAM id=\"mix\"/></PARAMETERS>\r\n \t",   true },
-        { "<PARAMETERS a=\"1\"/>",                                 true },
+        { "<PARAMETERS a=\"1\"", false },
+        { "<PARAMETERS><PARAM id=\"mix\"/></PARAM", false },
+        { "<PARAMETERS><PARAM id=\"mix\"/></PARAM>", false },
+        { "<PARAMETERS><PARAM id=\"mix\"/>", false },
+        { "<PARAMETERS/> trailing", false },
+        { "<PARAMETERS><PARAM id=\"mix\"/></PARAMETERS>\r\n \t", true },
+        { "<PARAMETERS a=\"1\"/>", true },
     };
 
     for (const auto& c : cases)

@@ -61,22 +61,81 @@ namespace AllocationCounter
     }
 }
 
-extern "C" void* malloc (size_t size)                  { noteAllocation(); return __libc_malloc (size); }
-extern "C" void* calloc (size_t n, size_t size)        { noteAllocation(); return __libc_calloc (n, size); }
-extern "C" void* realloc (void* p, size_t size)        { noteAllocation(); return __libc_realloc (p, size); }
-extern "C" void free (void* p)                         { __libc_free (p); }
+extern "C" void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+extern "C" void* calloc (size_t n, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (n, size);
+}
+extern "C" void* realloc (void* p, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+extern "C" void free (void* p)
+{
+    __libc_free (p);
+}
 
-void* operator new (size_t size)                                          { return allocate (size); }
-void* operator new[] (size_t size)                                        { return allocate (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept          { noteAllocation(); return __libc_malloc (size); }
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept        { noteAllocation(); return __libc_malloc (size); }
-void* operator new (size_t size, std::align_val_t alignment)              { return allocateAligned (size, alignment); }
-void* operator new[] (size_t size, std::align_val_t alignment)            { return allocateAligned (size, alignment); }
-void operator delete (void* p) noexcept                                   { __libc_free (p); }
-void operator delete[] (void* p) noexcept                                 { __libc_free (p); }
-void operator delete (void* p, size_t) noexcept                           { __libc_free (p); }
-void operator delete[] (void* p, size_t) noexcept                         { __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept                 { __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept               { __libc_free (p); }
-void operator delete (void* p, size_t, std::align_val_t) noexcept         { __libc_free (p); }
-void operator delete[] (void* p, size_t, std::align_val_t) noexcept       { __libc_free (p); }
+void* operator new (size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (size_t size)
+{
+    return allocate (size);
+}
+void* operator new (size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+void* operator new (size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void* operator new[] (size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void operator delete (void* p) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, size_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, size_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, size_t, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, size_t, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}

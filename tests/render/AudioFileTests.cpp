@@ -52,7 +52,8 @@ namespace
         return contents;
     }
 
-    bool writeWithSndfile (const juce::File& file, int format, const juce::AudioBuffer<float>& buffer, double sampleRate)
+    bool writeWithSndfile (const juce::File& file, int format, const juce::AudioBuffer<float>& buffer,
+                           double sampleRate)
     {
         SF_INFO info {};
         info.samplerate = (int) sampleRate;
@@ -81,7 +82,9 @@ namespace
 
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < length; ++i)
-                buffer.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (c + 1) * i / sampleRate));
+                buffer.setSample (
+                    c, i,
+                    0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (c + 1) * i / sampleRate));
 
         return buffer;
     }
@@ -124,19 +127,20 @@ namespace
     // 16-bit samples differ by up to half an LSB of rounding plus the
     // dither's one LSB.
     const WritableFormat writableFormats[] {
-        { "out.wav",  16, SF_FORMAT_WAVEX, SF_FORMAT_PCM_16, "RIFF????WAVE", 1.5f * lsb16 },
-        { "out.wav",  24, SF_FORMAT_WAVEX, SF_FORMAT_PCM_24, "RIFF????WAVE", lsb24 },
-        { "out.WAV",  32, SF_FORMAT_WAVEX, SF_FORMAT_FLOAT,  "RIFF????WAVE", 0.0f },
-        { "out.flac", 16, SF_FORMAT_FLAC,  SF_FORMAT_PCM_16, "fLaC",         1.5f * lsb16 },
-        { "out.Flac", 24, SF_FORMAT_FLAC,  SF_FORMAT_PCM_24, "fLaC",         lsb24 },
-        { "out.aif",  16, SF_FORMAT_AIFF,  SF_FORMAT_PCM_16, "FORM????AIFF", 1.5f * lsb16 },
-        { "out.aiff", 24, SF_FORMAT_AIFF,  SF_FORMAT_PCM_24, "FORM????AIFF", lsb24 },
-        { "out.AIFF", 32, SF_FORMAT_AIFF,  SF_FORMAT_FLOAT,  "FORM????AIFC", 0.0f },
+        { "out.wav", 16, SF_FORMAT_WAVEX, SF_FORMAT_PCM_16, "RIFF????WAVE", 1.5f * lsb16 },
+        { "out.wav", 24, SF_FORMAT_WAVEX, SF_FORMAT_PCM_24, "RIFF????WAVE", lsb24 },
+        { "out.WAV", 32, SF_FORMAT_WAVEX, SF_FORMAT_FLOAT, "RIFF????WAVE", 0.0f },
+        { "out.flac", 16, SF_FORMAT_FLAC, SF_FORMAT_PCM_16, "fLaC", 1.5f * lsb16 },
+        { "out.Flac", 24, SF_FORMAT_FLAC, SF_FORMAT_PCM_24, "fLaC", lsb24 },
+        { "out.aif", 16, SF_FORMAT_AIFF, SF_FORMAT_PCM_16, "FORM????AIFF", 1.5f * lsb16 },
+        { "out.aiff", 24, SF_FORMAT_AIFF, SF_FORMAT_PCM_24, "FORM????AIFF", lsb24 },
+        { "out.AIFF", 32, SF_FORMAT_AIFF, SF_FORMAT_FLOAT, "FORM????AIFC", 0.0f },
     };
 
     std::string describe (const WritableFormat& format, int channels)
     {
-        return std::string (format.name) + ", " + std::to_string (format.bits) + " bits, " + std::to_string (channels) + " channels";
+        return std::string (format.name) + ", " + std::to_string (format.bits) + " bits, " + std::to_string (channels)
+               + " channels";
     }
 
     // Noise that starts with samples at and beyond full scale.
@@ -153,7 +157,8 @@ namespace
     }
 
     // Writes the signal in blocks of the given size.
-    void writeInBlocks (const juce::File& target, const juce::AudioBuffer<float>& signal, int bits, int blockSize, double sampleRate = 44100.0)
+    void writeInBlocks (const juce::File& target, const juce::AudioBuffer<float>& signal, int bits, int blockSize,
+                        double sampleRate = 44100.0)
     {
         AudioFileOutput output (target);
         juce::String error;
@@ -197,7 +202,8 @@ TEST (AudioFileOutput, WritesEveryFormatAndSampleSizeInMonoAndStereo)
 
             if (format.subtype != SF_FORMAT_FLOAT)
                 for (int c = 0; c < channels; ++c)
-                    juce::FloatVectorOperations::clip (expected.getWritePointer (c), expected.getReadPointer (c), -1.0f, 1.0f, 10000);
+                    juce::FloatVectorOperations::clip (expected.getWritePointer (c), expected.getReadPointer (c), -1.0f,
+                                                       1.0f, 10000);
 
             EXPECT_LE (largestDifference (written.samples, expected), format.tolerance);
         }
@@ -265,7 +271,12 @@ TEST (AudioFileOutput, TheSameAudioGivesTheSameFileHoweverItIsSplitIntoBlocks)
 
 TEST (AudioFileOutput, RefusesFormatsAndSampleSizesItCannotWrite)
 {
-    struct Case { const char* name; int bits; const char* expected; };
+    struct Case
+    {
+        const char* name;
+        int bits;
+        const char* expected;
+    };
     const Case cases[] {
         { "out.ogg", 24, "cannot write .ogg files: give the output a .wav, .flac, .aif or .aiff name" },
         { "out", 24, "cannot write files without an extension: give the output a .wav, .flac, .aif or .aiff name" },
@@ -342,17 +353,24 @@ TEST (AudioFileOutput, FolderThatDoesNotExistIsReportedAndLeavesNothing)
 
 TEST (AudioFileInput, ReadsEveryFormatInMonoAndStereo)
 {
-    struct Case { const char* name; int format; const char* formatName; double sampleRate; float tolerance; };
+    struct Case
+    {
+        const char* name;
+        int format;
+        const char* formatName;
+        double sampleRate;
+        float tolerance;
+    };
     const Case cases[] {
-        { "in.wav",  SF_FORMAT_WAV  | SF_FORMAT_PCM_24, "WAV",        96000.0, lsb24 },
-        { "in.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, "RF64",       48000.0, lsb24 },
-        { "in.w64",  SF_FORMAT_W64  | SF_FORMAT_FLOAT,  "Wave64",     44100.0, 0.0f },
-        { "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "AIFF",       44100.0, lsb16 },
-        { "in.caf",  SF_FORMAT_CAF  | SF_FORMAT_FLOAT,  "CAF",        48000.0, 0.0f },
-        { "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC",       88200.0, lsb24 },
+        { "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, "WAV", 96000.0, lsb24 },
+        { "in.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, "RF64", 48000.0, lsb24 },
+        { "in.w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, "Wave64", 44100.0, 0.0f },
+        { "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "AIFF", 44100.0, lsb16 },
+        { "in.caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, "CAF", 48000.0, 0.0f },
+        { "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC", 88200.0, lsb24 },
         // Lossy (these tones come back within about 0.04), its length
         // within a block of the original's.
-        { "in.ogg",  SF_FORMAT_OGG  | SF_FORMAT_VORBIS, "Ogg Vorbis", 44100.0, 0.1f },
+        { "in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis", 44100.0, 0.1f },
     };
 
     for (const auto& test : cases)
@@ -415,19 +433,25 @@ TEST (AudioFileInput, RefusesWhatItCannotRender)
     ASSERT_TRUE (scratch.file ("notes.wav").replaceWithText ("not audio"));
     ASSERT_TRUE (scratch.file ("empty.wav").create());
     ASSERT_TRUE (scratch.file ("folder.wav").createDirectory());
-    ASSERT_TRUE (writeWithSndfile (scratch.file ("sun.au"), SF_FORMAT_AU | SF_FORMAT_PCM_16, noiseBuffer (1, 100, 0.5f, 4), 48000.0));
+    ASSERT_TRUE (writeWithSndfile (scratch.file ("sun.au"), SF_FORMAT_AU | SF_FORMAT_PCM_16,
+                                   noiseBuffer (1, 100, 0.5f, 4), 48000.0));
     ASSERT_TRUE (writeFloatWav (scratch.file ("three.wav"), noiseBuffer (3, 100, 0.5f, 3), 48000.0));
 
     const auto notReadable = "not an audio file this tool reads (WAV, RF64, Wave64, AIFF, CAF, FLAC, Ogg Vorbis): ";
 
-    struct Case { const char* name; juce::String expected; };
+    struct Case
+    {
+        const char* name;
+        juce::String expected;
+    };
     const Case cases[] {
         { "missing.wav", "no such file: " + scratch.file ("missing.wav").getFullPathName() },
         { "folder.wav", "not a file: " + scratch.file ("folder.wav").getFullPathName() },
         { "notes.wav", notReadable + scratch.file ("notes.wav").getFullPathName() },
         { "empty.wav", notReadable + scratch.file ("empty.wav").getFullPathName() },
         { "sun.au", notReadable + scratch.file ("sun.au").getFullPathName() },
-        { "three.wav", scratch.file ("three.wav").getFullPathName() + " has 3 channels; only mono and stereo can be rendered" },
+        { "three.wav",
+          scratch.file ("three.wav").getFullPathName() + " has 3 channels; only mono and stereo can be rendered" },
     };
 
     for (const auto& test : cases)

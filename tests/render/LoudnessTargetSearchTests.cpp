@@ -25,7 +25,7 @@ namespace
             const auto squeezed = juce::jmax (0.0, peakIn - settings.ceiling);
             // Clipping takes back a growing share of each further decibel.
             const auto loudness = quietLoudness + settings.input - squeezed + 6.0 * std::tanh (squeezed / 6.0)
-                                + 0.2 * (settings.ceiling + 1.0);
+                                  + 0.2 * (settings.ceiling + 1.0);
             const auto truePeak = juce::jmin (peakIn, settings.ceiling + overshoot * std::tanh (squeezed / 3.0));
             return { loudness, truePeak };
         }
@@ -96,12 +96,25 @@ TEST (LoudnessTargetSearch, LowersTheCeilingOnlyAsFarAsTheTruePeakLimitNeeds)
 
 TEST (LoudnessTargetSearch, SaysWhichLimitStopsAnUnreachableGoal)
 {
-    struct Case { ClipperModel model; LevelGoal goal; const char* expected; };
+    struct Case
+    {
+        ClipperModel model;
+        LevelGoal goal;
+        const char* expected;
+    };
     const Case cases[] {
-        { { -60.0, 3.0, 0.1 }, { -1.0, std::nullopt }, "the target -1.0 LUFS is out of reach: the input gain at its highest, +24.00 dB, gives" },
-        { { 0.0, 12.0, 0.4 }, { -70.0, std::nullopt }, "the target -70.0 LUFS is out of reach: the input gain at its lowest, -24.00 dB, gives" },
-        { { 0.0, 12.0, 14.0 }, { std::nullopt, -1.0 }, "a true peak of at most -1.00 dBTP is out of reach: the ceiling at its lowest, -12.00 dB, gives" },
-        { { -std::numeric_limits<double>::infinity(), 0.0, 0.0 }, { -14.0, std::nullopt }, "the output has no loudness to measure" },
+        { { -60.0, 3.0, 0.1 },
+          { -1.0, std::nullopt },
+          "the target -1.0 LUFS is out of reach: the input gain at its highest, +24.00 dB, gives" },
+        { { 0.0, 12.0, 0.4 },
+          { -70.0, std::nullopt },
+          "the target -70.0 LUFS is out of reach: the input gain at its lowest, -24.00 dB, gives" },
+        { { 0.0, 12.0, 14.0 },
+          { std::nullopt, -1.0 },
+          "a true peak of at most -1.00 dBTP is out of reach: the ceiling at its lowest, -12.00 dB, gives" },
+        { { -std::numeric_limits<double>::infinity(), 0.0, 0.0 },
+          { -14.0, std::nullopt },
+          "the output has no loudness to measure" },
     };
 
     for (const auto& test : cases)

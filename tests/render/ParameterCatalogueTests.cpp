@@ -4,7 +4,13 @@
 
 TEST (ParameterCatalogue, PlainValuesBecomeNormalisedOnTheParametersGrid)
 {
-    struct Case { const char* id; float plain; const char* hostName; float normalised; };
+    struct Case
+    {
+        const char* id;
+        float plain;
+        const char* hostName;
+        float normalised;
+    };
     const Case cases[] {
         { "ceiling", -0.3f, "Ceiling", 11.7f / 12.0f },
         { "ceiling", -0.304f, "Ceiling", 11.7f / 12.0f },
@@ -31,7 +37,12 @@ TEST (ParameterCatalogue, PlainValuesBecomeNormalisedOnTheParametersGrid)
 
 TEST (ParameterCatalogue, RefusesUnknownIdsAndValuesOutOfRange)
 {
-    struct Case { const char* id; float plain; const char* expected; };
+    struct Case
+    {
+        const char* id;
+        float plain;
+        const char* expected;
+    };
     const Case cases[] {
         { "loudness", 1.0f, "unknown parameter \"loudness\"; the IDs are power, mode, input," },
         { "Ceiling", -1.0f, "unknown parameter \"Ceiling\"" },

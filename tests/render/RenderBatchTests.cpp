@@ -23,7 +23,8 @@ namespace
             for (int i = 0; i < length; ++i)
             {
                 const auto beat = std::fmod ((double) i / sampleRate, 0.5);
-                signal.setSample (c, i, signal.getSample (c, i) * (float) std::exp (-beat * 12.0) + body.getSample (c, i));
+                signal.setSample (c, i,
+                                  signal.getSample (c, i) * (float) std::exp (-beat * 12.0) + body.getSample (c, i));
             }
 
         return signal;
@@ -40,7 +41,8 @@ namespace
     {
         const auto& samples = file.samples;
         const auto numChannels = (unsigned int) samples.getNumChannels();
-        auto* state = ebur128_init (numChannels, (unsigned long) file.sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+        auto* state =
+            ebur128_init (numChannels, (unsigned long) file.sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
         std::vector<float> interleaved ((size_t) samples.getNumSamples() * numChannels);
 
         for (int i = 0; i < samples.getNumSamples(); ++i)
@@ -86,7 +88,8 @@ TEST (RenderBatch, EachFileComesOutAsASingleRunWouldMakeItAndAFailureStopsNoOthe
     {
         SCOPED_TRACE (jobs);
         auto arguments = settings;
-        arguments.addArray ({ "--jobs", jobs, "--out-dir", juce::String ("out") + jobs, "in/a.wav", "in/broken.wav", "in/c.wav" });
+        arguments.addArray (
+            { "--jobs", jobs, "--out-dir", juce::String ("out") + jobs, "in/a.wav", "in/broken.wav", "in/c.wav" });
         const auto run = runRender (arguments, scratch.folder);
 
         EXPECT_EQ (run.exitCode, 1);
@@ -115,9 +118,9 @@ TEST (RenderBatch, ALoudnessTargetIsMetUnderATruePeakLimitAndTheJsonAgreesWithTh
     ScratchFolder scratch;
     ASSERT_TRUE (writeFloatWav (scratch.file ("mix.wav"), mix (2, 48000.0, 0.25f), 48000.0));
 
-    const auto run = runRender ({ "--target-lufs", "-10", "--max-true-peak", "-1", "--json", "figures.json",
-                                  "mix.wav", "loud.wav" },
-                                scratch.folder);
+    const auto run =
+        runRender ({ "--target-lufs", "-10", "--max-true-peak", "-1", "--json", "figures.json", "mix.wav", "loud.wav" },
+                   scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
 
     const auto loudness = measure (readWav (scratch.file ("loud.wav")));
@@ -134,26 +137,33 @@ TEST (RenderBatch, ALoudnessTargetIsMetUnderATruePeakLimitAndTheJsonAgreesWithTh
 
     const auto summary = withSingleBlanks (run.out);
     const auto found = file["found"];
-    const auto text = [] (double value, int decimals) { return (value >= 0.0 ? "+" : "") + juce::String (value, decimals); };
+    const auto text = [] (double value, int decimals) {
+        return (value >= 0.0 ? "+" : "") + juce::String (value, decimals);
+    };
 
-    for (const auto& expected : juce::StringArray { "-10.0 LUFS (", "met with input " + text (found["input"], 2) + " dB, ceiling "
-                                                   + text (found["ceiling"], 2) + " dB (" + file["renders"].toString() + " renders)",
-                                  juce::String ((double) file["outputLevels"]["integratedLufs"], 1) + " LUFS",
-                                  juce::String ((double) file["outputLevels"]["truePeakDbtp"][0], 2),
-                                  juce::String ((double) file["inputLevels"]["loudnessRangeLu"], 1) + " LU" })
+    for (const auto& expected :
+         juce::StringArray { "-10.0 LUFS (",
+                             "met with input " + text (found["input"], 2) + " dB, ceiling " + text (found["ceiling"], 2)
+                                 + " dB (" + file["renders"].toString() + " renders)",
+                             juce::String ((double) file["outputLevels"]["integratedLufs"], 1) + " LUFS",
+                             juce::String ((double) file["outputLevels"]["truePeakDbtp"][0], 2),
+                             juce::String ((double) file["inputLevels"]["loudnessRangeLu"], 1) + " LU" })
         EXPECT_TRUE (summary.contains (expected)) << expected << " in\n" << run.out;
 }
 
 TEST (RenderBatch, AnUnreachableTargetSaysWhichLimitAndWritesNothing)
 {
     ScratchFolder scratch;
-    ASSERT_TRUE (writeFloatWav (scratch.file ("quiet.wav"), sineSegments (48000.0, 2, 440.0, { { -60.0, 2.0 } }), 48000.0));
+    ASSERT_TRUE (
+        writeFloatWav (scratch.file ("quiet.wav"), sineSegments (48000.0, 2, 440.0, { { -60.0, 2.0 } }), 48000.0));
     const auto before = scratch.fileNames();
 
-    const auto run = runRender ({ "--target-lufs", "-1", "--set", "ceiling=-6", "quiet.wav", "loud.wav" }, scratch.folder);
+    const auto run =
+        runRender ({ "--target-lufs", "-1", "--set", "ceiling=-6", "quiet.wav", "loud.wav" }, scratch.folder);
 
     EXPECT_EQ (run.exitCode, 1);
-    EXPECT_TRUE (run.err.startsWith ("torvane-render: the target -1.0 LUFS is out of reach: the input gain at its highest, +24.00 dB, gives"))
+    EXPECT_TRUE (run.err.startsWith (
+        "torvane-render: the target -1.0 LUFS is out of reach: the input gain at its highest, +24.00 dB, gives"))
         << run.err;
     EXPECT_EQ (scratch.fileNames(), before);
 }
@@ -201,7 +211,8 @@ TEST (RenderBatch, TheReportPictureIsWrittenForEachFile)
     ASSERT_TRUE (writeFloatWav (scratch.file ("in/song.wav"), mix (2, 48000.0, 0.5f), 48000.0));
     ASSERT_TRUE (writeFloatWav (scratch.file ("in/intro.wav"), mix (1, 48000.0, 0.5f), 48000.0));
 
-    const auto run = runRender ({ "--target-lufs", "-12", "--report", "pictures", "--out-dir", "out", "in" }, scratch.folder);
+    const auto run =
+        runRender ({ "--target-lufs", "-12", "--report", "pictures", "--out-dir", "out", "in" }, scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
 
     for (const auto* name : { "intro.png", "song.png" })
@@ -212,5 +223,6 @@ TEST (RenderBatch, TheReportPictureIsWrittenForEachFile)
     }
 
     // Left for people to look at, beside the editor's snapshots.
-    scratch.file ("pictures/song.png").copyFileTo (juce::File (TORVANE_SNAPSHOT_DIR).getChildFile ("render-report.png"));
+    scratch.file ("pictures/song.png")
+        .copyFileTo (juce::File (TORVANE_SNAPSHOT_DIR).getChildFile ("render-report.png"));
 }

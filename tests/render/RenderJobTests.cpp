@@ -27,11 +27,15 @@ TEST (RenderJob, ABatchNamesEveryOutputAndMarksWhatCannotRun)
 
     ASSERT_TRUE (scratch.file ("empty").createDirectory());
 
-    struct Expected { const char* input; const char* output; const char* problem; };
+    struct Expected
+    {
+        const char* input;
+        const char* output;
+        const char* problem;
+    };
 
     const auto check = [&] (const juce::StringArray& arguments, const std::vector<Expected>& expected,
-                            const char* deltaFolder = nullptr, const char* reportFolder = nullptr)
-    {
+                            const char* deltaFolder = nullptr, const char* reportFolder = nullptr) {
         SCOPED_TRACE (arguments.joinIntoString (" ").toStdString());
         const auto jobs = planFor (arguments, scratch.folder);
         ASSERT_EQ (jobs.size(), expected.size());
@@ -57,12 +61,14 @@ TEST (RenderJob, ABatchNamesEveryOutputAndMarksWhatCannotRun)
 
             if (reportFolder != nullptr)
             {
-                EXPECT_EQ (jobs[i].report, scratch.file (reportFolder).getChildFile (output.getFileNameWithoutExtension() + ".png"));
+                EXPECT_EQ (jobs[i].report,
+                           scratch.file (reportFolder).getChildFile (output.getFileNameWithoutExtension() + ".png"));
             }
         }
     };
 
-    check ({ "--out-dir", "out", "--delta", "removed", "--report", "pictures", "music", "other/a.wav", "empty", "missing.wav" },
+    check ({ "--out-dir", "out", "--delta", "removed", "--report", "pictures", "music", "other/a.wav", "empty",
+             "missing.wav" },
            { { "music/a.wav", "out/a.wav", nullptr },
              { "music/b.flac", "out/b.flac", nullptr },
              { "music/c.ogg", "out/c.wav", nullptr },
@@ -73,7 +79,8 @@ TEST (RenderJob, ABatchNamesEveryOutputAndMarksWhatCannotRun)
 
     // FLAC holds no floating-point samples, so those outputs become WAV.
     check ({ "--out-dir", "out", "--bits", "32", "music/b.flac" }, { { "music/b.flac", "out/b.wav", nullptr } });
-    check ({ "--out-dir", "here", "here/x.wav" }, { { "here/x.wav", nullptr, "the output would overwrite the input" } });
+    check ({ "--out-dir", "here", "here/x.wav" },
+           { { "here/x.wav", nullptr, "the output would overwrite the input" } });
     check ({ "in.wav", "in.wav" }, { { "in.wav", nullptr, "the output would overwrite the input" } });
     check ({ "in.wav", "out.mp3" }, { { "in.wav", nullptr, "cannot write .mp3 files" } });
     check ({ "in.wav" }, { { "in.wav", "in-torvane.wav", nullptr } });

@@ -60,10 +60,10 @@ TEST (RenderOptions, ReadsEveryOption)
 TEST (RenderOptions, ReadsABatchWithTargetsAndExtraOutputs)
 {
     juce::String error;
-    const auto options = parse ({ "--out-dir", "mastered", "--jobs", "3", "--target-lufs", "-10.5", "--max-true-peak", "-1",
-                                  "--json", "-", "--report", "pictures", "--delta", "removed", "--bits", "16",
-                                  "a.flac", "music", "b.wav" },
-                                error);
+    const auto options =
+        parse ({ "--out-dir", "mastered", "--jobs", "3", "--target-lufs", "-10.5", "--max-true-peak", "-1", "--json",
+                 "-", "--report", "pictures", "--delta", "removed", "--bits", "16", "a.flac", "music", "b.wav" },
+               error);
     ASSERT_TRUE (options.has_value()) << error;
 
     EXPECT_TRUE (options->isBatch());
@@ -105,7 +105,11 @@ TEST (RenderOptions, OutputDefaultsToTheInputsNameBesideIt)
 
 TEST (RenderOptions, RefusesWhatMakesNoSense)
 {
-    struct Case { juce::StringArray arguments; const char* expected; };
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* expected;
+    };
     const Case cases[] {
         { { "--loud" }, "unknown option --loud" },
         { { "--set" }, "--set needs a value" },

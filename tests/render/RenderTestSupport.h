@@ -39,14 +39,17 @@ namespace RenderTestSupport
 
             for (const auto end = i + juce::roundToInt (segment.seconds * sampleRate); i < end; ++i)
                 for (int c = 0; c < numChannels; ++c)
-                    buffer.setSample (c, i, (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate)));
+                    buffer.setSample (
+                        c, i,
+                        (float) (amplitude
+                                 * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate)));
         }
 
         return buffer;
     }
 
-    inline bool writeAudioFile (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& buffer,
-                                double sampleRate, int bitsPerSample)
+    inline bool writeAudioFile (juce::AudioFormat& format, const juce::File& file,
+                                const juce::AudioBuffer<float>& buffer, double sampleRate, int bitsPerSample)
     {
         file.deleteFile();
         file.getParentDirectory().createDirectory();
@@ -55,9 +58,8 @@ namespace RenderTestSupport
         if (stream == nullptr)
             return false;
 
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), sampleRate,
-                                                                                 (unsigned int) buffer.getNumChannels(),
-                                                                                 bitsPerSample, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
         if (writer == nullptr)
             return false;
 
@@ -82,7 +84,8 @@ namespace RenderTestSupport
     inline AudioFileContents readWav (const juce::File& file)
     {
         AudioFileContents contents;
-        std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
 
         if (reader == nullptr)
         {
@@ -101,19 +104,13 @@ namespace RenderTestSupport
     // A fresh empty folder, removed with this object.
     struct ScratchFolder
     {
-        ScratchFolder()
-        {
-            folder.createDirectory();
-        }
+        ScratchFolder() { folder.createDirectory(); }
 
-        ~ScratchFolder()
-        {
-            folder.deleteRecursively();
-        }
+        ~ScratchFolder() { folder.deleteRecursively(); }
 
-        juce::File file (const juce::String& name) const   { return folder.getChildFile (name); }
+        juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 
-        juce::StringArray fileNames() const   { return entryNames (folder); }
+        juce::StringArray fileNames() const { return entryNames (folder); }
 
         juce::File folder = juce::File::createTempFile ("torvane-render-test");
     };
@@ -129,10 +126,16 @@ namespace RenderTestSupport
     inline ToolRun runRender (const juce::StringArray& arguments, const juce::File& workingFolder)
     {
         const ScratchFolder streams;
-        juce::StringArray command { "/bin/sh", "-c", "cd \"$1\" && out=\"$2\" && err=\"$3\" && shift 3 && exec \"$@\" >\"$out\" 2>\"$err\"",
-                                    "sh", workingFolder.getFullPathName(),
-                                    streams.file ("out").getFullPathName(), streams.file ("err").getFullPathName(),
-                                    TORVANE_RENDER_TOOL };
+        juce::StringArray command {
+            "/bin/sh",
+            "-c",
+            "cd \"$1\" && out=\"$2\" && err=\"$3\" && shift 3 && exec \"$@\" >\"$out\" 2>\"$err\"",
+            "sh",
+            workingFolder.getFullPathName(),
+            streams.file ("out").getFullPathName(),
+            streams.file ("err").getFullPathName(),
+            TORVANE_RENDER_TOOL
+        };
         command.addArray (arguments);
 
         ToolRun run;

@@ -41,8 +41,8 @@ TEST (RenderTool, NoOutputSampleAboveTheCeilingAtEveryOversamplingChoice)
     for (int choice = 0; choice < 4; ++choice)
     {
         SCOPED_TRACE ("oversampling " + std::to_string (choice));
-        const auto run = runRender ({ "--set", "ceiling=-3", "--set", "input=12", "--set", "mix=100", "--set", "master=0",
-                                      "--set", "power=1", "--set", "oversampling=" + juce::String (choice),
+        const auto run = runRender ({ "--set", "ceiling=-3", "--set", "input=12", "--set", "mix=100", "--set",
+                                      "master=0", "--set", "power=1", "--set", "oversampling=" + juce::String (choice),
                                       "--bits", "32", "in.wav", "out.wav" },
                                     scratch.folder);
         ASSERT_TRUE (rendersCleanly (run));
@@ -59,15 +59,17 @@ TEST (RenderTool, AnLv2BundleRendersWhatTheVst3OneRenders)
 {
     ScratchFolder scratch;
     writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
-    ASSERT_TRUE (scratch.file ("Soft.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
-                                                            "<PARAMETERS>\r\n  <PARAM id=\"mode\" value=\"0.0\"/>\r\n"
-                                                            "  <PARAM id=\"shape\" value=\"75.0\"/>\r\n"
-                                                            "  <PARAM id=\"oversampling\" value=\"3.0\"/>\r\n</PARAMETERS>\r\n"));
-    const juce::StringArray settings { "--state", "Soft.xml", "--set", "ceiling=-3", "--set", "input=12",
-                                       "--set", "oversampling=2", "--bits", "32" };
+    ASSERT_TRUE (scratch.file ("Soft.xml")
+                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                       "<PARAMETERS>\r\n  <PARAM id=\"mode\" value=\"0.0\"/>\r\n"
+                                       "  <PARAM id=\"shape\" value=\"75.0\"/>\r\n"
+                                       "  <PARAM id=\"oversampling\" value=\"3.0\"/>\r\n</PARAMETERS>\r\n"));
+    const juce::StringArray settings { "--state",  "Soft.xml", "--set",          "ceiling=-3", "--set",
+                                       "input=12", "--set",    "oversampling=2", "--bits",     "32" };
 
     auto viaLv2 = settings;
-    viaLv2.addArray ({ "--plugin", PluginHost::builtBundle (PluginHost::Format::lv2).getFullPathName(), "in.wav", "lv2.wav" });
+    viaLv2.addArray (
+        { "--plugin", PluginHost::builtBundle (PluginHost::Format::lv2).getFullPathName(), "in.wav", "lv2.wav" });
     auto viaVst3 = settings;
     viaVst3.addArray ({ "in.wav", "vst3.wav" });
 
@@ -107,9 +109,9 @@ TEST (RenderTool, WithoutCompensationTheOutputKeepsTheLatency)
     ScratchFolder scratch;
     const auto input = writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
 
-    const auto run = runRender ({ "--set", "power=0", "--set", "oversampling=2", "--no-compensation", "--bits", "32",
-                                  "in.wav", "out.wav" },
-                                scratch.folder);
+    const auto run = runRender (
+        { "--set", "power=0", "--set", "oversampling=2", "--no-compensation", "--bits", "32", "in.wav", "out.wav" },
+        scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
     EXPECT_TRUE (withSingleBlanks (run.out).contains (latencyLine (2) + ", kept in the output")) << run.out;
 
@@ -119,7 +121,8 @@ TEST (RenderTool, WithoutCompensationTheOutputKeepsTheLatency)
 
     for (int c = 0; c < 2; ++c)
         EXPECT_EQ (std::memcmp (output.getReadPointer (c, recordedLatency[2]), input.getReadPointer (c),
-                                sizeof (float) * (size_t) (input.getNumSamples() - recordedLatency[2])), 0);
+                                sizeof (float) * (size_t) (input.getNumSamples() - recordedLatency[2])),
+                   0);
 }
 
 // "Warm Masters" as the factory table lists it, written out independently.
@@ -128,23 +131,26 @@ TEST (RenderTool, FactoryPresetAppliesItsValues)
     ScratchFolder scratch;
     writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
 
-    ASSERT_TRUE (rendersCleanly (runRender ({ "--factory", "Warm Masters", "--bits", "32", "in.wav", "factory.wav" }, scratch.folder)));
-    ASSERT_TRUE (rendersCleanly (runRender ({ "--set", "power=1", "--set", "mode=0", "--set", "input=2", "--set", "shape=24",
-                                              "--set", "ceiling=-1.2", "--set", "output=0", "--set", "mix=64", "--set", "edge=-10",
-                                              "--set", "lowProtect=84", "--set", "oversampling=3",
-                                              "--bits", "32", "in.wav", "explicit.wav" },
-                                            scratch.folder)));
+    ASSERT_TRUE (rendersCleanly (
+        runRender ({ "--factory", "Warm Masters", "--bits", "32", "in.wav", "factory.wav" }, scratch.folder)));
+    ASSERT_TRUE (rendersCleanly (runRender (
+        { "--set", "power=1",       "--set", "mode=0",         "--set",  "input=2", "--set",  "shape=24",
+          "--set", "ceiling=-1.2",  "--set", "output=0",       "--set",  "mix=64",  "--set",  "edge=-10",
+          "--set", "lowProtect=84", "--set", "oversampling=3", "--bits", "32",      "in.wav", "explicit.wav" },
+        scratch.folder)));
 
-    EXPECT_TRUE (AudioComparison::sameSamples (readWav (scratch.file ("factory.wav")).samples, readWav (scratch.file ("explicit.wav")).samples));
+    EXPECT_TRUE (AudioComparison::sameSamples (readWav (scratch.file ("factory.wav")).samples,
+                                               readWav (scratch.file ("explicit.wav")).samples));
 }
 
 TEST (RenderTool, PresetFileAppliesItsValues)
 {
     ScratchFolder scratch;
     const auto input = writeLoudInput (scratch.file ("in.wav"), 2, 48000.0);
-    ASSERT_TRUE (scratch.file ("Bypassed.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
-                                                                "<PARAMETERS>\r\n  <PARAM id=\"power\" value=\"0.0\"/>\r\n"
-                                                                "  <PARAM id=\"oversampling\" value=\"1.0\"/>\r\n</PARAMETERS>\r\n"));
+    ASSERT_TRUE (scratch.file ("Bypassed.xml")
+                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                       "<PARAMETERS>\r\n  <PARAM id=\"power\" value=\"0.0\"/>\r\n"
+                                       "  <PARAM id=\"oversampling\" value=\"1.0\"/>\r\n</PARAMETERS>\r\n"));
 
     const auto run = runRender ({ "--state", "Bypassed.xml", "--bits", "32", "in.wav", "out.wav" }, scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
@@ -162,7 +168,8 @@ TEST (RenderTool, WithoutInputTheDemoIsWrittenAndRendered)
     const auto demo = readWav (scratch.file ("torvane-demo.wav"));
     EXPECT_EQ (demo.sampleRate, 48000.0);
     EXPECT_EQ (demo.samples.getNumChannels(), 2);
-    EXPECT_EQ (readWav (scratch.file ("torvane-demo-torvane.wav")).samples.getNumSamples(), demo.samples.getNumSamples());
+    EXPECT_EQ (readWav (scratch.file ("torvane-demo-torvane.wav")).samples.getNumSamples(),
+               demo.samples.getNumSamples());
 
     for (const auto& line : juce::StringArray { "Torvane 1.0.0 by Kelmor Audio", "sample peak", "true peak", "loudness",
                                                 latencyLine (2) + ", compensated", "real-time factor" })
@@ -173,7 +180,8 @@ TEST (RenderTool, WithoutInputTheDemoIsWrittenAndRendered)
 TEST (RenderTool, SummaryShowsTheLevelsOfBothSides)
 {
     ScratchFolder scratch;
-    ASSERT_TRUE (writeFloatWav (scratch.file ("in.wav"), sineSegments (48000.0, 2, 1000.0, { { -23.0, 20.0 } }), 48000.0));
+    ASSERT_TRUE (
+        writeFloatWav (scratch.file ("in.wav"), sineSegments (48000.0, 2, 1000.0, { { -23.0, 20.0 } }), 48000.0));
 
     const auto run = runRender ({ "--set", "power=0", "in.wav" }, scratch.folder);
     ASSERT_TRUE (rendersCleanly (run));
@@ -194,7 +202,11 @@ TEST (RenderTool, EachErrorIsOneLineWithAFailingExitAndNoFileLeft)
     ASSERT_TRUE (scratch.file ("fake.vst3/Contents/x86_64-linux/fake.so").create());
     const auto before = scratch.fileNames();
 
-    struct Case { juce::StringArray arguments; const char* expected; };
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* expected;
+    };
     const Case cases[] {
         { { "missing.wav" }, "no such file" },
         { { "folder.wav" }, "not a file" },

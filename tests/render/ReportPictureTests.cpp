@@ -29,7 +29,8 @@ namespace
 
         for (int i = 0; i < numPoints; ++i)
         {
-            const auto decibels = firstDecibels + (lastDecibels - firstDecibels) * (float) i / (float) std::max (1, numPoints - 1);
+            const auto decibels =
+                firstDecibels + (lastDecibels - firstDecibels) * (float) i / (float) std::max (1, numPoints - 1);
             appendSinePoint (history, std::pow (10.0f, std::min (decibels, ceilingDecibels) / 20.0f), i);
         }
 
@@ -78,7 +79,8 @@ namespace
         std::set<juce::uint32> colours;
         BandContents contents;
 
-        for (auto y = juce::roundToInt (top * (float) image.getHeight()); y < juce::roundToInt (bottom * (float) image.getHeight()); ++y)
+        for (auto y = juce::roundToInt (top * (float) image.getHeight());
+             y < juce::roundToInt (bottom * (float) image.getHeight()); ++y)
         {
             for (int x = 0; x < image.getWidth(); ++x)
             {

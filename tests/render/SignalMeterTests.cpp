@@ -47,8 +47,10 @@ namespace
         for (int c = 0; c < 2; ++c)
         {
             for (int i = 0; i < length; ++i)
-                buffer.setSample (c, i, (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * cyclesPerSample * i
-                                                                       + juce::degreesToRadians (phaseDegrees))));
+                buffer.setSample (c, i,
+                                  (float) (amplitude
+                                           * std::sin (juce::MathConstants<double>::twoPi * cyclesPerSample * i
+                                                       + juce::degreesToRadians (phaseDegrees))));
 
             buffer.applyGainRamp (c, 0, fadeLength, 0.0f, 1.0f);
             buffer.applyGainRamp (c, length - fadeLength, fadeLength, 1.0f, 0.0f);
@@ -70,8 +72,7 @@ struct LoudnessCase
 };
 
 class EbuTech3341Loudness : public ::testing::TestWithParam<LoudnessCase>
-{
-};
+{};
 
 TEST_P (EbuTech3341Loudness, WithinATenthOfALoudnessUnit)
 {
@@ -89,10 +90,19 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, EbuTech3341Loudness,
     ::testing::Values (LoudnessCase { "Test1", 2, { { -23.0, 20.0 } }, -23.0, -23.0, -23.0 },
                        LoudnessCase { "Test2", 2, { { -33.0, 20.0 } }, -33.0, -33.0, -33.0 },
-                       LoudnessCase { "Test4BothGates", 2, { { -72.0, 10.0 }, { -36.0, 10.0 }, { -23.0, 60.0 }, { -36.0, 10.0 }, { -72.0, 10.0 } },
-                                      -23.0, -23.0, -23.0 },
-                       LoudnessCase { "Test1InMono", 1, { { -23.0, 20.0 } }, -23.0 + powerRatioDecibels (1.0, 2.0),
-                                      -23.0 + powerRatioDecibels (1.0, 2.0), -23.0 + powerRatioDecibels (1.0, 2.0) }),
+                       LoudnessCase {
+                           "Test4BothGates",
+                           2,
+                           { { -72.0, 10.0 }, { -36.0, 10.0 }, { -23.0, 60.0 }, { -36.0, 10.0 }, { -72.0, 10.0 } },
+                           -23.0,
+                           -23.0,
+                           -23.0 },
+                       LoudnessCase { "Test1InMono",
+                                      1,
+                                      { { -23.0, 20.0 } },
+                                      -23.0 + powerRatioDecibels (1.0, 2.0),
+                                      -23.0 + powerRatioDecibels (1.0, 2.0),
+                                      -23.0 + powerRatioDecibels (1.0, 2.0) }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // EBU Tech 3342, stereo 1 kHz sines at 48 kHz, with its tolerance of 1 LU.
@@ -104,8 +114,7 @@ struct RangeCase
 };
 
 class EbuTech3342Range : public ::testing::TestWithParam<RangeCase>
-{
-};
+{};
 
 TEST_P (EbuTech3342Range, WithinOneLoudnessUnit)
 {
@@ -115,10 +124,12 @@ TEST_P (EbuTech3342Range, WithinOneLoudnessUnit)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, EbuTech3342Range,
-    ::testing::Values (RangeCase { "Test1", { { -20.0, 20.0 }, { -30.0, 20.0 } }, 10.0 },
-                       RangeCase { "Test2", { { -20.0, 20.0 }, { -15.0, 20.0 } }, 5.0 },
-                       RangeCase { "Test3", { { -40.0, 20.0 }, { -20.0, 20.0 } }, 20.0 },
-                       RangeCase { "Test4", { { -50.0, 20.0 }, { -35.0, 20.0 }, { -20.0, 20.0 }, { -35.0, 20.0 }, { -50.0, 20.0 } }, 15.0 }),
+    ::testing::Values (
+        RangeCase { "Test1", { { -20.0, 20.0 }, { -30.0, 20.0 } }, 10.0 },
+        RangeCase { "Test2", { { -20.0, 20.0 }, { -15.0, 20.0 } }, 5.0 },
+        RangeCase { "Test3", { { -40.0, 20.0 }, { -20.0, 20.0 } }, 20.0 },
+        RangeCase {
+            "Test4", { { -50.0, 20.0 }, { -35.0, 20.0 }, { -20.0, 20.0 }, { -35.0, 20.0 }, { -50.0, 20.0 } }, 15.0 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // EBU Tech 3341, tests 15 to 19: sines at 48 kHz whose samples fall short of
@@ -132,15 +143,16 @@ struct TruePeakCase
 };
 
 class EbuTech3341TruePeak : public ::testing::TestWithParam<TruePeakCase>
-{
-};
+{};
 
 TEST_P (EbuTech3341TruePeak, FindsTheCrestBetweenTheSamples)
 {
     const auto& test = GetParam();
-    const auto levels = measure (fadedSine (test.amplitude, test.cyclesPerSample, test.phaseDegrees, 48000), 48000.0).levels;
+    const auto levels =
+        measure (fadedSine (test.amplitude, test.cyclesPerSample, test.phaseDegrees, 48000), 48000.0).levels;
 
-    EXPECT_NEAR (decibels (levels.samplePeak()), decibels (test.amplitude * std::cos (juce::degreesToRadians (test.crestOffsetDegrees))), 0.001);
+    EXPECT_NEAR (decibels (levels.samplePeak()),
+                 decibels (test.amplitude * std::cos (juce::degreesToRadians (test.crestOffsetDegrees))), 0.001);
     EXPECT_NEAR (decibels (levels.truePeak()), decibels (test.amplitude), 0.1);
 }
 

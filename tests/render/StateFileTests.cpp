@@ -21,8 +21,9 @@ TEST (StateFile, SavedChunkIsTakenAsItIs)
 TEST (StateFile, PresetFileIsWrappedAsTheStateChunk)
 {
     ScratchFolder scratch;
-    ASSERT_TRUE (scratch.file ("Kick.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
-                                                            "<PARAMETERS>\r\n  <PARAM id=\"mix\" value=\"50.0\"/>\r\n</PARAMETERS>\r\n"));
+    ASSERT_TRUE (scratch.file ("Kick.xml")
+                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                       "<PARAMETERS>\r\n  <PARAM id=\"mix\" value=\"50.0\"/>\r\n</PARAMETERS>\r\n"));
     juce::MemoryBlock chunk;
     juce::String error;
     ASSERT_TRUE (StateFile::readChunk (scratch.file ("Kick.xml"), chunk, error)) << error;
@@ -49,7 +50,11 @@ TEST (StateFile, RefusesWhatThePluginCouldNotRead)
     const char cutChunk[] = "VC2!\x0c\0\0\0<PARAMETERS>\0";
     ASSERT_TRUE (scratch.file ("cut.bin").replaceWithData (cutChunk, sizeof (cutChunk)));
 
-    struct Case { const char* name; const char* expected; };
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    };
     const Case cases[] {
         { "missing.xml", "no such file" },
         { "notes.txt", "neither a preset file nor a state chunk" },

@@ -40,7 +40,8 @@ namespace PluginHost
 
             for (int i = 0; i < searchPath.getNumPaths(); ++i)
             {
-                const auto installed = searchPath.getRawString (i).replace ("~", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+                const auto installed = searchPath.getRawString (i).replace (
+                    "~", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
                 const auto candidate = juce::File (installed).getChildFile (bundle.getFileName());
 
                 if (candidate.isDirectory() && candidate != bundle)
@@ -61,7 +62,8 @@ namespace PluginHost
                 return std::nullopt;
             }
 
-            if (const auto shadow = shadowingLv2Bundle (bundle); formatOf (bundle) == Format::lv2 && shadow != juce::File())
+            if (const auto shadow = shadowingLv2Bundle (bundle);
+                formatOf (bundle) == Format::lv2 && shadow != juce::File())
             {
                 error = shadow.getFullPathName() + " would be loaded instead of " + bundle.getFullPathName();
                 return std::nullopt;
@@ -72,7 +74,8 @@ namespace PluginHost
 
             if (descriptions.size() != 1)
             {
-                error = "expected one plug-in in " + bundle.getFullPathName() + ", found " + juce::String (descriptions.size());
+                error = "expected one plug-in in " + bundle.getFullPathName() + ", found "
+                        + juce::String (descriptions.size());
                 return std::nullopt;
             }
 
@@ -175,7 +178,8 @@ namespace PluginHost
             // restores the rest of it as it found it.
             const auto turtle = hostStateText (plugin);
             const auto chunkText = lv2ChunkTextRange (turtle, plugin.getPluginDescription().fileOrIdentifier);
-            const auto swapped = turtle.replaceSection (chunkText.getStart(), chunkText.getLength(), state.toBase64Encoding());
+            const auto swapped =
+                turtle.replaceSection (chunkText.getStart(), chunkText.getLength(), state.toBase64Encoding());
             hostState.append (swapped.toRawUTF8(), swapped.getNumBytesAsUTF8());
         }
         else
@@ -193,7 +197,8 @@ namespace PluginHost
         // The plug-in's longest ramp is 40 ms.
         constexpr double settlingSeconds = 0.1;
 
-        juce::AudioBuffer<float> silence (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+        juce::AudioBuffer<float> silence (
+            juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
         juce::MidiBuffer midi;
 
         for (int played = 0; played < (int) (settlingSeconds * sampleRate); played += blockSize)
@@ -213,7 +218,8 @@ namespace PluginHost
                 Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
 
                 if (component == nullptr
-                    || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &unitInfo) != Steinberg::kResultOk
+                    || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &unitInfo)
+                           != Steinberg::kResultOk
                     || unitInfo == nullptr)
                     return;
 
@@ -228,7 +234,8 @@ namespace PluginHost
                     {
                         Steinberg::Vst::String128 name {};
                         unitInfo->getProgramName (info.id, program, name);
-                        names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+                        names.add (juce::String (juce::CharPointer_UTF16 (
+                            reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
                     }
                 }
 

@@ -9,7 +9,11 @@
 // Shared by the host-level tests and the command-line tools.
 namespace PluginHost
 {
-    enum class Format { vst3, lv2 };
+    enum class Format
+    {
+        vst3,
+        lv2
+    };
 
     // "VST3" or "LV2", as hosts and plug-in descriptions name the format.
     juce::String formatName (Format format);
@@ -23,9 +27,7 @@ namespace PluginHost
     // The bundle's single plug-in description, or nothing with the reason in error.
     std::optional<juce::PluginDescription> describe (const juce::File& bundle, juce::String& error);
 
-    std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle,
-                                                     double sampleRate,
-                                                     int blockSize,
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
                                                      juce::String& error);
 
     // The parameter the host lists under this name, or nullptr.

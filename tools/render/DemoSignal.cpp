@@ -9,7 +9,7 @@ namespace
     constexpr int stepsPerBar = 16;
 
     // One bar of sixteenth steps; the pattern repeats for every bar.
-    constexpr bool kickSteps[stepsPerBar]  { 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0 };
+    constexpr bool kickSteps[stepsPerBar] { 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0 };
     constexpr bool snareSteps[stepsPerBar] { 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1 };
 
     // Bass notes in hertz, one per beat of the four bars.

@@ -26,8 +26,7 @@ namespace
         AudioFileOutput output (file);
 
         return output.open (demoSampleRate, demo.getNumChannels(), 24, error)
-            && output.write (demo, 0, demo.getNumSamples())
-            && output.commit (error);
+               && output.write (demo, 0, demo.getNumSamples()) && output.commit (error);
     }
 
     void printHelp (const ParameterCatalogue& catalogue)
@@ -38,7 +37,8 @@ namespace
 
     int numWorkers (const RenderOptions& options, const std::vector<RenderJob>& jobs)
     {
-        const auto runnable = (int) std::count_if (jobs.begin(), jobs.end(), [] (const auto& job) { return job.problem.isEmpty(); });
+        const auto runnable =
+            (int) std::count_if (jobs.begin(), jobs.end(), [] (const auto& job) { return job.problem.isEmpty(); });
         const auto wanted = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
         return juce::jlimit (1, juce::jmax (1, runnable), wanted);
     }
@@ -62,7 +62,8 @@ namespace
     {
         // With the JSON on standard output, the text goes beside it on standard error.
         auto& summaryStream = options.jsonToStandardOutput ? std::cerr : std::cout;
-        const auto anyFailed = std::any_of (results.begin(), results.end(), [] (const auto& r) { return ! r.succeeded; });
+        const auto anyFailed =
+            std::any_of (results.begin(), results.end(), [] (const auto& r) { return ! r.succeeded; });
 
         if (options.isBatch())
         {
@@ -125,8 +126,12 @@ namespace
         if (! options.isBatch() && jobs.front().problem.isNotEmpty())
             return fail (jobs.front().problem);
 
-        const RenderSettings settings { options.plugin, *setup, options.blockSize, options.bitsPerSample,
-                                        options.compensateLatency, { options.targetLufs, options.maxTruePeak } };
+        const RenderSettings settings { options.plugin,
+                                        *setup,
+                                        options.blockSize,
+                                        options.bitsPerSample,
+                                        options.compensateLatency,
+                                        { options.targetLufs, options.maxTruePeak } };
         BatchRenderer batch (settings, catalogue, numWorkers (options, jobs));
 
         if (! batch.load (error))
@@ -147,9 +152,10 @@ namespace
 
         const auto start = Clock::secondsNow();
         const auto results = batch.run (jobs);
-        const RunDescription description { batch.getPluginDescription(), options.plugin, options.blockSize,
-                                           options.bitsPerSample, options.compensateLatency, settings.goal,
-                                           batch.getNumWorkers(), Clock::secondsNow() - start };
+        const RunDescription description {
+            batch.getPluginDescription(), options.plugin, options.blockSize,     options.bitsPerSample,
+            options.compensateLatency,    settings.goal,  batch.getNumWorkers(), Clock::secondsNow() - start
+        };
         return report (options, description, results);
     }
 }

@@ -10,7 +10,8 @@ namespace
     {
     public:
         AlignedInput (int numChannels, int capacity)
-            : fifo (capacity + 1), samples (numChannels, capacity + 1)
+            : fifo (capacity + 1),
+              samples (numChannels, capacity + 1)
         {
         }
 
@@ -45,8 +46,10 @@ namespace
             for (int c = 0; c < buffer.getNumChannels(); ++c)
             {
                 auto* out = buffer.getWritePointer (c, startSample);
-                juce::FloatVectorOperations::subtract (out, samples.getReadPointer (c, scope.startIndex1), out, scope.blockSize1);
-                juce::FloatVectorOperations::subtract (out + scope.blockSize1, samples.getReadPointer (c, scope.startIndex2),
+                juce::FloatVectorOperations::subtract (out, samples.getReadPointer (c, scope.startIndex1), out,
+                                                       scope.blockSize1);
+                juce::FloatVectorOperations::subtract (out + scope.blockSize1,
+                                                       samples.getReadPointer (c, scope.startIndex2),
                                                        out + scope.blockSize1, scope.blockSize2);
             }
         }
@@ -58,12 +61,14 @@ namespace
 }
 
 Renderer::Renderer (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse, bool compensate)
-    : plugin (pluginToUse), blockSize (blockSizeToUse), compensateLatency (compensate)
+    : plugin (pluginToUse),
+      blockSize (blockSizeToUse),
+      compensateLatency (compensate)
 {
 }
 
-bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFileOutput* delta,
-                       RenderReport& report, juce::String& error)
+bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFileOutput* delta, RenderReport& report,
+                       juce::String& error)
 {
     const auto start = Clock::secondsNow();
     const auto length = input.getLengthInSamples();
@@ -84,8 +89,7 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
     juce::int64 samplesRead = 0, samplesWritten = 0;
     int samplesToSkip = 0;
 
-    const auto fail = [&] (const AudioFileOutput& file)
-    {
+    const auto fail = [&] (const AudioFileOutput& file) {
         error = "cannot write " + file.getTarget().getFullPathName();
         return false;
     };

@@ -33,8 +33,8 @@ public:
 
     // delta, when given, receives the input as it lines up with the output,
     // minus the output: what the plug-in took away.
-    bool render (AudioFileInput& input, AudioFileOutput& output, AudioFileOutput* delta,
-                 RenderReport& report, juce::String& error);
+    bool render (AudioFileInput& input, AudioFileOutput& output, AudioFileOutput* delta, RenderReport& report,
+                 juce::String& error);
 
     // Called after every block with the number of output samples written so far.
     std::function<void (juce::int64)> onProgress;

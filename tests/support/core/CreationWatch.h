@@ -16,10 +16,7 @@ public:
         workingFolder.setAsCurrentWorkingDirectory();
     }
 
-    ~CreationWatch()
-    {
-        previousWorkingFolder.setAsCurrentWorkingDirectory();
-    }
+    ~CreationWatch() { previousWorkingFolder.setAsCurrentWorkingDirectory(); }
 
     bool nothingCreated() const
     {

@@ -26,7 +26,7 @@ public:
 
     // The plug-in data folder as Linux places it: ~/.config is the
     // application-data folder when no XDG override is configured.
-    juce::File dataFolder() const   { return folder.getChildFile (".config/KelmorAudio/Torvane/version_1.0.0"); }
+    juce::File dataFolder() const { return folder.getChildFile (".config/KelmorAudio/Torvane/version_1.0.0"); }
     juce::File presetsFolder() const { return dataFolder().getChildFile ("Presets"); }
     juce::File preferencesFile() const { return dataFolder().getChildFile ("preferences.xml"); }
 

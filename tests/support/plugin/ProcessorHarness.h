@@ -21,8 +21,14 @@ namespace ProcessorHarness
     // wrapper makes them, as JUCE's wrappers do it.
     struct ScopedWrapperType
     {
-        explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)  { juce::AudioProcessor::setTypeOfNextNewPlugin (type); }
-        ~ScopedWrapperType()  { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+        explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
+        {
+            juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+        }
+        ~ScopedWrapperType()
+        {
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        }
 
         JUCE_DECLARE_NON_COPYABLE (ScopedWrapperType)
     };
@@ -96,7 +102,8 @@ namespace ProcessorHarness
 
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < length; ++i)
-                signal[(size_t) c][(size_t) i] = amplitude * (float) std::sin (2.0 * M_PI * frequency * i / sampleRate + c * 0.3);
+                signal[(size_t) c][(size_t) i] =
+                    amplitude * (float) std::sin (2.0 * M_PI * frequency * i / sampleRate + c * 0.3);
 
         return signal;
     }

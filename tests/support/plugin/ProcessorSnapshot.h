@@ -33,8 +33,8 @@ struct ProcessorSnapshot
 
     bool operator== (const ProcessorSnapshot& other) const
     {
-        return values == other.values && presetName == other.presetName
-            && isUser == other.isUser && modified == other.modified;
+        return values == other.values && presetName == other.presetName && isUser == other.isUser
+               && modified == other.modified;
     }
 
     std::array<float, ParameterIds::all.size()> values;

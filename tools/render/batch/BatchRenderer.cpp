@@ -42,8 +42,7 @@ std::vector<FileResult> BatchRenderer::run (const std::vector<RenderJob>& jobs)
 
     for (auto& worker : workers)
     {
-        threads.emplace_back ([&, &worker = *worker]
-        {
+        threads.emplace_back ([&, &worker = *worker] {
             for (auto i = nextJob++; i < jobs.size(); i = nextJob++)
             {
                 results[i] = worker.render (jobs[i], secondsDone[i]);

@@ -5,7 +5,10 @@
 #include <iostream>
 
 ProgressDisplay::ProgressDisplay (int files, double audioSeconds)
-    : numFiles (files), totalSeconds (audioSeconds), enabled (audioSeconds > shownAfterAudioSeconds), startTime (Clock::secondsNow())
+    : numFiles (files),
+      totalSeconds (audioSeconds),
+      enabled (audioSeconds > shownAfterAudioSeconds),
+      startTime (Clock::secondsNow())
 {
 }
 
@@ -34,9 +37,9 @@ void ProgressDisplay::show (int filesDone, double audioSecondsDone, bool last)
     const auto elapsed = lastShown - startTime;
 
     juce::String line;
-    line << "rendering " << juce::String ((int) (100.0 * fraction)).paddedLeft (' ', 3) << " %, "
-         << filesDone << " of " << numFiles << (numFiles == 1 ? " file, " : " files, ")
-         << clockTime (audioSecondsDone) << " of " << clockTime (totalSeconds) << " audio, ";
+    line << "rendering " << juce::String ((int) (100.0 * fraction)).paddedLeft (' ', 3) << " %, " << filesDone << " of "
+         << numFiles << (numFiles == 1 ? " file, " : " files, ") << clockTime (audioSecondsDone) << " of "
+         << clockTime (totalSeconds) << " audio, ";
 
     if (last)
         line << "took " << clockTime (elapsed);

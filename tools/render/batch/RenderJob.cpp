@@ -10,7 +10,8 @@ namespace
         juce::Array<juce::File> files;
 
         for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-            if (! entry.isHidden() && RenderJob::audioExtensions().contains (entry.getFile().getFileExtension().toLowerCase()))
+            if (! entry.isHidden()
+                && RenderJob::audioExtensions().contains (entry.getFile().getFileExtension().toLowerCase()))
                 files.add (entry.getFile());
 
         files.sort();
@@ -24,8 +25,8 @@ namespace
         const auto sameName = folder.getChildFile (input.getFileName());
         juce::String ignored;
         return AudioFileOutput::canWrite (sameName, bitsPerSample, ignored)
-                 ? sameName
-                 : folder.getChildFile (input.getFileNameWithoutExtension() + ".wav");
+                   ? sameName
+                   : folder.getChildFile (input.getFileNameWithoutExtension() + ".wav");
     }
 
     RenderJob batchJob (const RenderOptions& options, const juce::File& input)
@@ -89,8 +90,8 @@ namespace
 
 const juce::StringArray& RenderJob::audioExtensions()
 {
-    static const juce::StringArray extensions { ".wav", ".wave", ".rf64", ".w64", ".aif", ".aiff", ".aifc",
-                                                ".caf", ".flac", ".ogg", ".oga" };
+    static const juce::StringArray extensions { ".wav",  ".wave", ".rf64", ".w64", ".aif", ".aiff",
+                                                ".aifc", ".caf",  ".flac", ".ogg", ".oga" };
     return extensions;
 }
 

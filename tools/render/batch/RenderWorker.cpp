@@ -22,12 +22,12 @@ namespace
             return;
         }
 
-        manager->callFunctionOnMessageThread ([] (void* context) -> void*
-                                              {
-                                                  (*static_cast<Function*> (context))();
-                                                  return nullptr;
-                                              },
-                                              &function);
+        manager->callFunctionOnMessageThread (
+            [] (void* context) -> void* {
+                (*static_cast<Function*> (context))();
+                return nullptr;
+            },
+            &function);
     }
 }
 
@@ -47,7 +47,8 @@ struct RenderWorker::Pass
 };
 
 RenderWorker::RenderWorker (const RenderSettings& settingsToUse, const ParameterCatalogue& catalogueToUse)
-    : settings (settingsToUse), catalogue (catalogueToUse)
+    : settings (settingsToUse),
+      catalogue (catalogueToUse)
 {
 }
 
@@ -79,8 +80,7 @@ FileResult RenderWorker::render (const RenderJob& job, std::atomic<double>& seco
     FileResult result;
     result.job = job;
 
-    const auto failWith = [&result] (const juce::String& reason)
-    {
+    const auto failWith = [&result] (const juce::String& reason) {
         result.error = reason;
         return result;
     };
@@ -104,8 +104,8 @@ FileResult RenderWorker::render (const RenderJob& job, std::atomic<double>& seco
             return failWith (error);
 
         if (settings.goal.isSet() && ! search.has_value())
-            search.emplace (settings.goal, currentLevelSettings(),
-                            catalogue.range (ParameterIds::input), catalogue.range (ParameterIds::ceiling));
+            search.emplace (settings.goal, currentLevelSettings(), catalogue.range (ParameterIds::input),
+                            catalogue.range (ParameterIds::ceiling));
 
         Pass pass (job);
 
@@ -123,7 +123,8 @@ FileResult RenderWorker::render (const RenderJob& job, std::atomic<double>& seco
 
         if (search.has_value())
         {
-            if (search->record ({ pass.report.output.integrated, Figures::gainToDecibels (pass.report.output.truePeak()) }))
+            if (search->record (
+                    { pass.report.output.integrated, Figures::gainToDecibels (pass.report.output.truePeak()) }))
             {
                 result.report = std::move (pass.report);
                 const auto next = search->next();
@@ -150,10 +151,9 @@ bool RenderWorker::setUp (const AudioFileInput& input, const std::vector<Paramet
                           juce::String& error)
 {
     auto done = false;
-    auto prepareAndApply = [&]
-    {
+    auto prepareAndApply = [&] {
         done = PluginSetup::prepare (*plugin, input.getSampleRate(), input.getNumChannels(), settings.blockSize, error)
-            && settings.setup.apply (*plugin, defaults, extraSettings, catalogue, error);
+               && settings.setup.apply (*plugin, defaults, extraSettings, catalogue, error);
     };
 
     onMessageThread (prepareAndApply);
@@ -166,8 +166,7 @@ bool RenderWorker::setUp (const AudioFileInput& input, const std::vector<Paramet
 
 LevelSettings RenderWorker::currentLevelSettings() const
 {
-    const auto plainValue = [this] (const char* id)
-    {
+    const auto plainValue = [this] (const char* id) {
         const auto* parameter = PluginHost::findParameter (*plugin, catalogue.hostName ({ id, 0.0f }));
         return catalogue.plainValue (id, parameter->getValue());
     };
@@ -181,15 +180,13 @@ bool RenderWorker::renderPass (AudioFileInput& input, Pass& pass, std::atomic<do
     const auto sampleRate = input.getSampleRate();
     const auto numChannels = input.getNumChannels();
 
-    if (! input.rewind (error)
-        || ! pass.output.open (sampleRate, numChannels, settings.bitsPerSample, error)
+    if (! input.rewind (error) || ! pass.output.open (sampleRate, numChannels, settings.bitsPerSample, error)
         || (pass.delta.has_value() && ! pass.delta->open (sampleRate, numChannels, settings.bitsPerSample, error)))
         return false;
 
     Renderer renderer (*plugin, settings.blockSize, settings.compensateLatency);
     renderer.measureInput = measureInput;
-    renderer.onProgress = [&secondsDone, sampleRate] (juce::int64 samplesWritten)
-    {
+    renderer.onProgress = [&secondsDone, sampleRate] (juce::int64 samplesWritten) {
         const auto seconds = (double) samplesWritten / sampleRate;
 
         // A search renders the file more than once; progress does not go back.

@@ -33,10 +33,7 @@ namespace
 
 struct AudioFileInput::Handle
 {
-    ~Handle()
-    {
-        close();
-    }
+    ~Handle() { close(); }
 
     void close()
     {
@@ -103,10 +100,22 @@ bool AudioFileInput::open (const juce::File& file, juce::String& error)
     return true;
 }
 
-double AudioFileInput::getSampleRate() const           { return (double) handle->info.samplerate; }
-int AudioFileInput::getNumChannels() const             { return handle->info.channels; }
-juce::int64 AudioFileInput::getLengthInSamples() const { return (juce::int64) handle->info.frames; }
-juce::String AudioFileInput::getFormatName() const     { return formatName (handle->info.format); }
+double AudioFileInput::getSampleRate() const
+{
+    return (double) handle->info.samplerate;
+}
+int AudioFileInput::getNumChannels() const
+{
+    return handle->info.channels;
+}
+juce::int64 AudioFileInput::getLengthInSamples() const
+{
+    return (juce::int64) handle->info.frames;
+}
+juce::String AudioFileInput::getFormatName() const
+{
+    return formatName (handle->info.format);
+}
 
 void AudioFileInput::read (juce::AudioBuffer<float>& buffer, int numSamples)
 {

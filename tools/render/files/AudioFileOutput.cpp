@@ -52,7 +52,7 @@ namespace
     class Dither
     {
     public:
-        float next() noexcept    { return uniform() - uniform(); }
+        float next() noexcept { return uniform() - uniform(); }
 
     private:
         // In [-0.5, 0.5).
@@ -87,7 +87,8 @@ struct AudioFileOutput::Handle
 };
 
 AudioFileOutput::AudioFileOutput (const juce::File& targetFile)
-    : target (targetFile), temporary (targetFile)
+    : target (targetFile),
+      temporary (targetFile)
 {
 }
 
@@ -111,8 +112,9 @@ bool AudioFileOutput::canWrite (const juce::File& file, int bitsPerSample, juce:
     if (major == 0)
     {
         const auto extension = file.getFileExtension();
-        error = "cannot write " + (extension.isEmpty() ? juce::String ("files without an extension") : extension + " files")
-              + ": give the output a .wav, .flac, .aif or .aiff name";
+        error = "cannot write "
+                + (extension.isEmpty() ? juce::String ("files without an extension") : extension + " files")
+                + ": give the output a .wav, .flac, .aif or .aiff name";
         return false;
     }
 
@@ -204,7 +206,8 @@ bool AudioFileOutput::write (const juce::AudioBuffer<float>& buffer, int startSa
                 for (int c = 0; c < channels; ++c)
                 {
                     const auto sample = in[c][startSample + done + i];
-                    const auto scaled = std::floor ((std::isnan (sample) ? 0.0f : sample) * 32768.0f + handle->dither.next() + 0.5f);
+                    const auto scaled =
+                        std::floor ((std::isnan (sample) ? 0.0f : sample) * 32768.0f + handle->dither.next() + 0.5f);
                     out[i * channels + c] = (short) juce::jlimit (-32768.0f, 32767.0f, scaled);
                 }
             }

@@ -70,7 +70,8 @@ float SignalLevels::truePeak() const
 struct SignalMeter::State
 {
     State (double sampleRate, int numChannelsToUse)
-        : meter (ebur128_init ((unsigned int) numChannelsToUse, (unsigned long) juce::roundToInt (sampleRate), measuredFigures)),
+        : meter (ebur128_init ((unsigned int) numChannelsToUse, (unsigned long) juce::roundToInt (sampleRate),
+                               measuredFigures)),
           numChannels (numChannelsToUse),
           pointLength (juce::jmax (1, juce::roundToInt (sampleRate * LevelHistory::pointSeconds))),
           point ((size_t) (pointLength * numChannels))
@@ -99,8 +100,8 @@ struct SignalMeter::State
         samplesInPoint += numSamples;
     }
 
-    int spaceInPoint() const noexcept   { return pointLength - samplesInPoint; }
-    bool pointIsEmpty() const noexcept  { return samplesInPoint == 0; }
+    int spaceInPoint() const noexcept { return pointLength - samplesInPoint; }
+    bool pointIsEmpty() const noexcept { return samplesInPoint == 0; }
 
     // Every point counts towards the maxima, the first ones too: libebur128's
     // windows start out filled with silence, so early readings are those of a
@@ -114,8 +115,10 @@ struct SignalMeter::State
         if (full)
             keepPointEnergy();
 
-        const auto momentary = full ? meanLoudness (pointsPerMomentaryWindow) : readLoudness (ebur128_loudness_momentary, meter.get());
-        const auto shortTerm = full ? meanLoudness (pointsPerShortTermWindow) : readLoudness (ebur128_loudness_shortterm, meter.get());
+        const auto momentary =
+            full ? meanLoudness (pointsPerMomentaryWindow) : readLoudness (ebur128_loudness_momentary, meter.get());
+        const auto shortTerm =
+            full ? meanLoudness (pointsPerShortTermWindow) : readLoudness (ebur128_loudness_shortterm, meter.get());
         maxMomentary = juce::jmax (maxMomentary, momentary);
         maxShortTerm = juce::jmax (maxShortTerm, shortTerm);
 
@@ -153,7 +156,8 @@ private:
     {
         auto pointLoudness = 0.0;
         ebur128_loudness_window (meter.get(), 100, &pointLoudness);
-        pointEnergies[nextEnergy] = pointLoudness > -HUGE_VAL ? std::pow (10.0, (pointLoudness + loudnessOffset) / 10.0) : 0.0;
+        pointEnergies[nextEnergy] =
+            pointLoudness > -HUGE_VAL ? std::pow (10.0, (pointLoudness + loudnessOffset) / 10.0) : 0.0;
         nextEnergy = (nextEnergy + 1) % pointEnergies.size();
     }
 

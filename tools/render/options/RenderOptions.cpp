@@ -21,9 +21,8 @@ namespace
     {
         const auto trimmed = text.trim();
 
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("+-.0123456789")
-            || trimmed.lastIndexOfAnyOf ("+-") > 0 || trimmed.indexOfChar ('.') != trimmed.lastIndexOfChar ('.')
-            || ! trimmed.containsAnyOf ("0123456789"))
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("+-.0123456789") || trimmed.lastIndexOfAnyOf ("+-") > 0
+            || trimmed.indexOfChar ('.') != trimmed.lastIndexOfChar ('.') || ! trimmed.containsAnyOf ("0123456789"))
             return std::nullopt;
 
         return trimmed.getDoubleValue();
@@ -54,7 +53,8 @@ namespace
         const auto number = wholeNumber (value);
 
         if (! number.has_value() || *number < 1 || *number > highest)
-            return refuse (error, juce::String (name) + " needs a whole number from 1 to " + juce::String (highest) + ", not \"" + value + "\"");
+            return refuse (error, juce::String (name) + " needs a whole number from 1 to " + juce::String (highest)
+                                      + ", not \"" + value + "\"");
 
         target = *number;
         return true;
@@ -175,10 +175,12 @@ namespace
             options.inputs.add (fileFromArgument (name));
 
         if (options.isBatch())
-            return options.inputs.isEmpty() ? refuse (error, "--out-dir needs at least one input file or folder") : true;
+            return options.inputs.isEmpty() ? refuse (error, "--out-dir needs at least one input file or folder")
+                                            : true;
 
         if (options.inputs.size() > 2)
-            return refuse (error, "too many files: give an input and at most one output, or use --out-dir DIR for several inputs");
+            return refuse (
+                error, "too many files: give an input and at most one output, or use --out-dir DIR for several inputs");
 
         if (options.inputs.size() == 2)
             options.output = options.inputs.removeAndReturn (1);
@@ -187,8 +189,7 @@ namespace
     }
 }
 
-std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& arguments,
-                                                   const juce::File& defaultPlugin,
+std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& arguments, const juce::File& defaultPlugin,
                                                    juce::String& error)
 {
     RenderOptions options;
@@ -254,7 +255,9 @@ juce::String RenderOptions::usage()
             "Renders mono or stereo audio files (WAV, RF64, Wave64, AIFF, CAF, FLAC, Ogg Vorbis)\n"
             "through a Torvane VST3 or LV2 bundle, writes them at the input's sample rate as\n"
             "WAV, FLAC or AIFF (by the output's extension), then prints levels and loudness.\n"
-            "Without INPUT it writes a built-in demo to " << demoFileName << " and renders that.\n"
+            "Without INPUT it writes a built-in demo to "
+         << demoFileName
+         << " and renders that.\n"
             "OUTPUT defaults to INPUT's name with \"-torvane.wav\" in place of its extension.\n"
             "\n";
 

@@ -34,11 +34,10 @@ struct RenderOptions
 
     // Reads the arguments after the program name; nothing, with a one-line
     // reason in error, when they make no sense.
-    static std::optional<RenderOptions> parse (const juce::StringArray& arguments,
-                                               const juce::File& defaultPlugin,
+    static std::optional<RenderOptions> parse (const juce::StringArray& arguments, const juce::File& defaultPlugin,
                                                juce::String& error);
 
-    bool isBatch() const    { return outDir != juce::File(); }
+    bool isBatch() const { return outDir != juce::File(); }
     bool writesJson() const { return jsonToStandardOutput || jsonFile != juce::File(); }
 
     // For a single render: the input, once the demo is settled, and the file to write.

@@ -37,7 +37,9 @@ namespace Chart
                 case Swatch::band:       g.fillRect (area.reduced (0.0f, 2.0f)); break;
                 case Swatch::line:       g.drawLine (line, 2.0f); break;
                 case Swatch::dashedLine: drawDashedLine (g, line); break;
-                case Swatch::dot:        g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (area.getCentre())); break;
+                case Swatch::dot:
+                    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (area.getCentre()));
+                    break;
             }
         }
     }
@@ -63,7 +65,8 @@ namespace Chart
     {
         const auto maxTicks = std::floor (plotLength / (2.0f * pixelsPerTick));
 
-        for (const auto step : { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0 })
+        for (const auto step : { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0,
+                                 600.0, 900.0, 1800.0 })
             if (seconds / step <= maxTicks)
                 return { 0.0, seconds, step };
 
@@ -84,8 +87,8 @@ namespace Chart
         return juce::GlyphArrangement::getStringWidth (font, text);
     }
 
-    void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::FontOptions& font,
-                    juce::Colour colour, juce::Justification justification)
+    void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                    const juce::FontOptions& font, juce::Colour colour, juce::Justification justification)
     {
         g.setFont (font);
         g.setColour (colour);
@@ -121,12 +124,13 @@ namespace Chart
                        tickFont, quietTextColour, juce::Justification::centredTop);
 
         for (const auto y : plot.y.ticks())
-            drawLabel (g, formatNumber (y, plot.y.decimals()), { plot.area.getX() - 68.0f, plot.toY (y) - 9.0f, 60.0f, 18.0f },
-                       tickFont, quietTextColour, juce::Justification::centredRight);
+            drawLabel (g, formatNumber (y, plot.y.decimals()),
+                       { plot.area.getX() - 68.0f, plot.toY (y) - 9.0f, 60.0f, 18.0f }, tickFont, quietTextColour,
+                       juce::Justification::centredRight);
     }
 
-    void drawAxisLabels (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& xLabel, const juce::String& yLabel,
-                         float yLabelLeft)
+    void drawAxisLabels (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& xLabel,
+                         const juce::String& yLabel, float yLabelLeft)
     {
         constexpr float labelHeight = 20.0f;
         drawLabel (g, xLabel, { area.getX(), area.getBottom() + 28.0f, area.getWidth(), labelHeight }, axisLabelFont,
@@ -141,7 +145,8 @@ namespace Chart
 
     void drawNote (juce::Graphics& g, const Plot& plot, const juce::String& note)
     {
-        const auto box = juce::Rectangle<float> (textWidth (note, noteFont) + 24.0f, 28.0f).withCentre (plot.area.getCentre());
+        const auto box =
+            juce::Rectangle<float> (textWidth (note, noteFont) + 24.0f, 28.0f).withCentre (plot.area.getCentre());
         g.setColour (juce::Colours::white);
         g.fillRect (box);
         drawLabel (g, note, box, noteFont, quietTextColour, juce::Justification::centred);
@@ -165,7 +170,8 @@ namespace Chart
     }
 
     //==============================================================================
-    void drawSeries (juce::Graphics& g, const Plot& plot, const std::vector<float>& values, double xStep, juce::Colour colour)
+    void drawSeries (juce::Graphics& g, const Plot& plot, const std::vector<float>& values, double xStep,
+                     juce::Colour colour)
     {
         juce::Path path;
         size_t runLength = 0;

@@ -28,8 +28,14 @@ namespace Chart
         juce::Rectangle<float> area;
         Scale x, y;
 
-        float toX (double value) const { return area.getX() + (float) ((value - x.low) / (x.high - x.low)) * area.getWidth(); }
-        float toY (double value) const { return area.getBottom() - (float) ((value - y.low) / (y.high - y.low)) * area.getHeight(); }
+        float toX (double value) const
+        {
+            return area.getX() + (float) ((value - x.low) / (x.high - x.low)) * area.getWidth();
+        }
+        float toY (double value) const
+        {
+            return area.getBottom() - (float) ((value - y.low) / (y.high - y.low)) * area.getHeight();
+        }
         juce::Point<float> at (double xValue, double yValue) const { return { toX (xValue), toY (yValue) }; }
     };
 
@@ -45,8 +51,8 @@ namespace Chart
 
     float textWidth (const juce::String& text, const juce::FontOptions& font);
 
-    void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::FontOptions& font,
-                    juce::Colour colour, juce::Justification justification);
+    void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                    const juce::FontOptions& font, juce::Colour colour, juce::Justification justification);
 
     // In the dash pattern of every dashed line of a chart.
     void drawDashedLine (juce::Graphics& g, juce::Line<float> line);
@@ -59,14 +65,20 @@ namespace Chart
     void drawTickLabels (juce::Graphics& g, const Plot& plot);
 
     // The x label below the tick labels; the y label turned, its left edge at yLabelLeft.
-    void drawAxisLabels (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& xLabel, const juce::String& yLabel,
-                         float yLabelLeft);
+    void drawAxisLabels (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& xLabel,
+                         const juce::String& yLabel, float yLabelLeft);
 
     // Centred in the plot, on a backing of its own, so that grid and reference lines do not cross it.
     void drawNote (juce::Graphics& g, const Plot& plot, const juce::String& note);
 
     //==============================================================================
-    enum class Swatch { band, line, dashedLine, dot };
+    enum class Swatch
+    {
+        band,
+        line,
+        dashedLine,
+        dot
+    };
 
     struct LegendEntry
     {
@@ -81,5 +93,6 @@ namespace Chart
     //==============================================================================
     // Value i at the end of its step, x = (i + 1) * xStep, broken where a value
     // is not finite; a value alone between gaps shows as a dot.
-    void drawSeries (juce::Graphics& g, const Plot& plot, const std::vector<float>& values, double xStep, juce::Colour colour);
+    void drawSeries (juce::Graphics& g, const Plot& plot, const std::vector<float>& values, double xStep,
+                     juce::Colour colour);
 }

@@ -65,7 +65,8 @@ namespace
 
         Object object = new juce::DynamicObject();
         object->setProperty ("state", path (options.stateFile));
-        object->setProperty ("factoryPreset", options.factoryPreset.isEmpty() ? juce::var() : juce::var (options.factoryPreset));
+        object->setProperty ("factoryPreset",
+                             options.factoryPreset.isEmpty() ? juce::var() : juce::var (options.factoryPreset));
         object->setProperty ("parameters", parameters.get());
         object->setProperty ("blockSize", run.blockSize);
         object->setProperty ("bitsPerSample", run.bitsPerSample);
@@ -114,7 +115,8 @@ namespace
     }
 }
 
-juce::String JsonReport::format (const RunDescription& run, const RenderOptions& options, const std::vector<FileResult>& results)
+juce::String JsonReport::format (const RunDescription& run, const RenderOptions& options,
+                                 const std::vector<FileResult>& results)
 {
     juce::Array<juce::var> files;
     auto failed = 0;

@@ -7,5 +7,6 @@
 // (silence), which JSON has no number for.
 namespace JsonReport
 {
-    juce::String format (const RunDescription& run, const RenderOptions& options, const std::vector<FileResult>& results);
+    juce::String format (const RunDescription& run, const RenderOptions& options,
+                         const std::vector<FileResult>& results);
 }

@@ -22,9 +22,10 @@ namespace
     constexpr float inputEnvelopeAlpha = 0.7f, outputEnvelopeAlpha = 0.7f;
 
     const juce::Colour zeroLineColour { 0xff6b7178 }, inputColour { 0xff9aa5b1 }, outputColour { 0xff1f6fb4 },
-                       gainColour { 0xffd9730d }, targetColour { 0xffc0392b };
+        gainColour { 0xffd9730d }, targetColour { 0xffc0392b };
 
-    const juce::FontOptions titleFont (26.0f, juce::Font::bold), subtitleFont (15.0f), panelTitleFont (17.0f, juce::Font::bold);
+    const juce::FontOptions titleFont (26.0f, juce::Font::bold), subtitleFont (15.0f),
+        panelTitleFont (17.0f, juce::Font::bold);
 
     //==============================================================================
     struct PanelArea
@@ -55,7 +56,8 @@ namespace
     //==============================================================================
     size_t numPoints (const LevelHistory& history)
     {
-        return std::max ({ history.lowest.size(), history.highest.size(), history.momentary.size(), history.shortTerm.size() });
+        return std::max (
+            { history.lowest.size(), history.highest.size(), history.momentary.size(), history.shortTerm.size() });
     }
 
     double secondsOf (const LevelHistory& history)
@@ -72,7 +74,7 @@ namespace
     {
         const auto isSound = [] (float sample) { return std::abs (sample) > 0.0f; };
         return std::any_of (history.lowest.begin(), history.lowest.end(), isSound)
-            || std::any_of (history.highest.begin(), history.highest.end(), isSound);
+               || std::any_of (history.highest.begin(), history.highest.end(), isSound);
     }
 
     double peakDecibels (float lowest, float highest)
@@ -88,8 +90,8 @@ namespace
 
         for (size_t i = 0; i < change.size(); ++i)
             change[i] = std::isfinite (input.momentary[i]) && std::isfinite (output.momentary[i])
-                          ? output.momentary[i] - input.momentary[i]
-                          : std::numeric_limits<float>::quiet_NaN();
+                            ? output.momentary[i] - input.momentary[i]
+                            : std::numeric_limits<float>::quiet_NaN();
 
         return change;
     }
@@ -118,7 +120,8 @@ namespace
     void drawPanel (juce::Graphics& g, const PanelArea& area, const Chart::Plot& plot, const PanelText& text,
                     const std::function<void()>& drawData)
     {
-        Chart::drawLabel (g, text.title, area.title, panelTitleFont, Chart::textColour, juce::Justification::centredLeft);
+        Chart::drawLabel (g, text.title, area.title, panelTitleFont, Chart::textColour,
+                          juce::Justification::centredLeft);
         Chart::drawLegend (g, area.title, text.legend);
         Chart::drawGrid (g, plot);
         Chart::drawTickLabels (g, plot);
@@ -180,15 +183,17 @@ namespace
                           juce::Justification::centredLeft);
     }
 
-    void drawWaveformPanel (juce::Graphics& g, const PanelArea& area, const ReportPictureData& data, const Chart::Scale& time)
+    void drawWaveformPanel (juce::Graphics& g, const PanelArea& area, const ReportPictureData& data,
+                            const Chart::Scale& time)
     {
         const Chart::Plot plot { area.plot, time, { -1.0, 1.0, 0.5 } };
-        const PanelText text { "Waveform envelope", "time (s)", "amplitude (full scale)",
+        const PanelText text { "Waveform envelope",
+                               "time (s)",
+                               "amplitude (full scale)",
                                { { "input", inputColour.withAlpha (inputEnvelopeAlpha), Chart::Swatch::band },
                                  { "output", outputColour.withAlpha (outputEnvelopeAlpha), Chart::Swatch::band } } };
 
-        drawPanel (g, area, plot, text, [&]
-        {
+        drawPanel (g, area, plot, text, [&] {
             g.setColour (inputColour.withAlpha (inputEnvelopeAlpha));
             g.fillPath (envelopePath (plot, data.input));
             g.setColour (outputColour.withAlpha (outputEnvelopeAlpha));
@@ -203,7 +208,8 @@ namespace
     {
         const auto measured = finiteRange ({ &data.input.shortTerm, &data.output.shortTerm });
         // Silence has no loudest point: then the target, or a common one, stands in.
-        const auto loudest = measured.has_value() ? juce::jlimit (-60.0, 10.0, measured->getEnd()) : data.targetLufs.value_or (-14.0);
+        const auto loudest =
+            measured.has_value() ? juce::jlimit (-60.0, 10.0, measured->getEnd()) : data.targetLufs.value_or (-14.0);
         auto low = loudest - 30.0;
         auto high = loudest + 3.0;
 
@@ -223,7 +229,8 @@ namespace
         Chart::drawDashedLine (g, { plot.area.getX(), y, plot.area.getRight(), y });
 
         const auto text = "target " + Chart::formatNumber (target, 1) + " LUFS";
-        auto box = juce::Rectangle<float> (plot.area.getX() + 8.0f, y - 22.0f, Chart::textWidth (text, Chart::tickFont) + 10.0f, 18.0f);
+        auto box = juce::Rectangle<float> (plot.area.getX() + 8.0f, y - 22.0f,
+                                           Chart::textWidth (text, Chart::tickFont) + 10.0f, 18.0f);
 
         // Above the line, unless that leaves the plot.
         if (box.getY() < plot.area.getY())
@@ -234,14 +241,17 @@ namespace
         Chart::drawLabel (g, text, box, Chart::tickFont, targetColour, juce::Justification::centred);
     }
 
-    void drawLoudnessPanel (juce::Graphics& g, const PanelArea& area, const ReportPictureData& data, const Chart::Scale& time)
+    void drawLoudnessPanel (juce::Graphics& g, const PanelArea& area, const ReportPictureData& data,
+                            const Chart::Scale& time)
     {
         const Chart::Plot plot { area.plot, time, loudnessScale (data, area.plot.getHeight()) };
-        const PanelText text { "Short-term loudness (3 s window)", "time (s)", "loudness (LUFS)",
-                               { { "input", inputColour, Chart::Swatch::line }, { "output", outputColour, Chart::Swatch::line } } };
+        const PanelText text { "Short-term loudness (3 s window)",
+                               "time (s)",
+                               "loudness (LUFS)",
+                               { { "input", inputColour, Chart::Swatch::line },
+                                 { "output", outputColour, Chart::Swatch::line } } };
 
-        drawPanel (g, area, plot, text, [&]
-        {
+        drawPanel (g, area, plot, text, [&] {
             Chart::drawSeries (g, plot, data.input.shortTerm, LevelHistory::pointSeconds, inputColour);
             Chart::drawSeries (g, plot, data.output.shortTerm, LevelHistory::pointSeconds, outputColour);
 
@@ -249,11 +259,13 @@ namespace
                 drawTargetLine (g, plot, *data.targetLufs);
 
             if (! finiteRange ({ &data.input.shortTerm, &data.output.shortTerm }).has_value())
-                Chart::drawNote (g, plot, hasAudio (data) ? "no short-term loudness: silence, or shorter than 3 s" : "no audio");
+                Chart::drawNote (g, plot,
+                                 hasAudio (data) ? "no short-term loudness: silence, or shorter than 3 s" : "no audio");
         });
     }
 
-    void drawGainPanel (juce::Graphics& g, const PanelArea& area, const ReportPictureData& data, const Chart::Scale& time)
+    void drawGainPanel (juce::Graphics& g, const PanelArea& area, const ReportPictureData& data,
+                        const Chart::Scale& time)
     {
         const auto change = gainChange (data.input, data.output);
         const auto measured = finiteRange ({ &change }).value_or (juce::Range<double>());
@@ -264,14 +276,14 @@ namespace
         const Chart::Plot plot { area.plot, time, Chart::roundedOut (low, high, area.plot.getHeight()) };
         const PanelText text { "Gain change: output less input momentary loudness", "time (s)", "change (LU)", {} };
 
-        drawPanel (g, area, plot, text, [&]
-        {
+        drawPanel (g, area, plot, text, [&] {
             g.setColour (zeroLineColour);
             g.drawHorizontalLine (juce::roundToInt (plot.toY (0.0)), plot.area.getX(), plot.area.getRight());
             Chart::drawSeries (g, plot, change, LevelHistory::pointSeconds, gainColour);
 
             if (! finiteRange ({ &change }).has_value())
-                Chart::drawNote (g, plot, hasAudio (data) ? "no loudness to compare: silence, or shorter than 400 ms" : "no audio");
+                Chart::drawNote (
+                    g, plot, hasAudio (data) ? "no loudness to compare: silence, or shorter than 400 ms" : "no audio");
         });
     }
 
@@ -285,7 +297,8 @@ namespace
 
         for (size_t i = 0; i < n; ++i)
         {
-            const juce::Point<double> level (peakDecibels (in.lowest[i], in.highest[i]), peakDecibels (out.lowest[i], out.highest[i]));
+            const juce::Point<double> level (peakDecibels (in.lowest[i], in.highest[i]),
+                                             peakDecibels (out.lowest[i], out.highest[i]));
 
             if (std::isfinite (level.x) && std::isfinite (level.y))
             {
@@ -298,12 +311,13 @@ namespace
         // above a step does not add another.
         const Chart::Scale decibels { -60.0, 6.0 * std::ceil (highestPeak / 6.0 - 1.0e-4), 6.0 };
         const Chart::Plot plot { area.plot, decibels, decibels };
-        const PanelText text { "Output peak against input peak", "input peak (dBFS)", "output peak (dBFS)",
+        const PanelText text { "Output peak against input peak",
+                               "input peak (dBFS)",
+                               "output peak (dBFS)",
                                { { "one point per 100 ms", outputColour, Chart::Swatch::dot },
                                  { "output = input", Chart::quietTextColour, Chart::Swatch::dashedLine } } };
 
-        drawPanel (g, area, plot, text, [&]
-        {
+        drawPanel (g, area, plot, text, [&] {
             g.setColour (Chart::quietTextColour);
             Chart::drawDashedLine (g, { plot.at (decibels.low, decibels.low), plot.at (decibels.high, decibels.high) });
             g.setColour (outputColour.withAlpha (0.55f));

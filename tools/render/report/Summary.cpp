@@ -20,9 +20,9 @@ namespace
 
     juce::String outputFormatName (const juce::File& output, int bitsPerSample)
     {
-        const auto sampleFormat = bitsPerSample == 32 ? juce::String ("32-bit float")
-                                : bitsPerSample == 16 ? juce::String ("16-bit dithered")
-                                                      : juce::String (bitsPerSample) + "-bit";
+        const auto sampleFormat = bitsPerSample == 32   ? juce::String ("32-bit float")
+                                  : bitsPerSample == 16 ? juce::String ("16-bit dithered")
+                                                        : juce::String (bitsPerSample) + "-bit";
         return sampleFormat + " " + AudioFileOutput::formatName (output);
     }
 
@@ -30,8 +30,8 @@ namespace
     {
         // JUCE's LV2 host reads no version from the bundle.
         const auto version = run.plugin.version.isEmpty() ? juce::String() : " " + run.plugin.version;
-        return run.plugin.name + version + " by " + run.plugin.manufacturerName
-             + " (" + run.pluginBundle.getFullPathName() + ")";
+        return run.plugin.name + version + " by " + run.plugin.manufacturerName + " ("
+               + run.pluginBundle.getFullPathName() + ")";
     }
 
     double audioSeconds (const RenderReport& report)
@@ -55,7 +55,7 @@ namespace
     juce::String foundText (const FileResult& result)
     {
         return "input " + Figures::signedDecibels (result.found->input) + ", ceiling "
-             + Figures::signedDecibels (result.found->ceiling);
+               + Figures::signedDecibels (result.found->ceiling);
     }
 
     juce::String timeText (double workSeconds, double pluginSeconds, double audio)
@@ -63,7 +63,7 @@ namespace
         const auto realTimeFactor = workSeconds > 0.0 ? audio / workSeconds : 0.0;
         const auto pluginShare = workSeconds > 0.0 ? 100.0 * pluginSeconds / workSeconds : 0.0;
         return "real-time factor " + juce::String (realTimeFactor, 1) + "x, "
-             + juce::String (juce::roundToInt (pluginShare)) + " % of it in the plug-in";
+               + juce::String (juce::roundToInt (pluginShare)) + " % of it in the plug-in";
     }
 }
 
@@ -91,8 +91,8 @@ juce::String Summary::forFile (const RunDescription& run, const FileResult& resu
          << row ("max short-term", Figures::lufs (r.input.maxShortTerm), Figures::lufs (r.output.maxShortTerm));
 
     if (result.found.has_value())
-        text << "  target         " << goalText (run.goal) << ": met with " << foundText (result)
-             << " (" << result.renders << " renders)\n";
+        text << "  target         " << goalText (run.goal) << ": met with " << foundText (result) << " ("
+             << result.renders << " renders)\n";
 
     if (job.delta != juce::File())
         text << "  delta          " << job.delta.getFullPathName() << "\n";
@@ -102,7 +102,8 @@ juce::String Summary::forFile (const RunDescription& run, const FileResult& resu
 
     text << "  latency        " << r.latencySamples << " samples, "
          << (run.compensated ? "compensated" : "kept in the output") << "\n"
-         << "  time           " << juce::String (r.seconds, 2) << " s, " << timeText (r.seconds, r.pluginSeconds, audioSeconds (r)) << "\n";
+         << "  time           " << juce::String (r.seconds, 2) << " s, "
+         << timeText (r.seconds, r.pluginSeconds, audioSeconds (r)) << "\n";
     return text;
 }
 
@@ -114,10 +115,10 @@ juce::String Summary::forBatch (const RunDescription& run, const std::vector<Fil
         nameWidth = juce::jmax (nameWidth, juce::jmin (40, result.job.input.getFileName().length()));
 
     const auto searched = run.goal.isSet();
-    const auto header = [&]
-    {
+    const auto header = [&] {
         juce::String line;
-        line << "  " << juce::String ("file").paddedRight (' ', nameWidth) << "   length" << "    in LUFS" << "   out LUFS"
+        line << "  " << juce::String ("file").paddedRight (' ', nameWidth) << "   length" << "    in LUFS"
+             << "   out LUFS"
              << "   out dBTP" << "  out LRA";
 
         if (searched)
@@ -148,14 +149,14 @@ juce::String Summary::forBatch (const RunDescription& run, const std::vector<Fil
         work += r.seconds;
         inPlugin += r.pluginSeconds;
 
-        const auto number = [] (double value, int decimals, int width)
-        {
-            return (std::isfinite (value) ? juce::String (value, decimals) : juce::String ("-inf")).paddedLeft (' ', width);
+        const auto number = [] (double value, int decimals, int width) {
+            return (std::isfinite (value) ? juce::String (value, decimals) : juce::String ("-inf"))
+                .paddedLeft (' ', width);
         };
 
-        text << ProgressDisplay::clockTime (audioSeconds (r)).paddedLeft (' ', 9)
-             << number (r.input.integrated, 1, 11) << number (r.output.integrated, 1, 11)
-             << number (Figures::gainToDecibels (r.output.truePeak()), 2, 11) << number (r.output.range, 1, 9);
+        text << ProgressDisplay::clockTime (audioSeconds (r)).paddedLeft (' ', 9) << number (r.input.integrated, 1, 11)
+             << number (r.output.integrated, 1, 11) << number (Figures::gainToDecibels (r.output.truePeak()), 2, 11)
+             << number (r.output.range, 1, 9);
 
         if (searched && result.found.has_value())
             text << number (result.found->input, 2, 11) << number (result.found->ceiling, 2, 11)

@@ -25,11 +25,14 @@ namespace
     }
 }
 
-LoudnessTargetSearch::LoudnessTargetSearch (const LevelGoal& goalToMeet,
-                                            LevelSettings start,
+LoudnessTargetSearch::LoudnessTargetSearch (const LevelGoal& goalToMeet, LevelSettings start,
                                             juce::NormalisableRange<float> inputs,
                                             juce::NormalisableRange<float> ceilings)
-    : goal (goalToMeet), startCeiling (start.ceiling), inputRange (inputs), ceilingRange (ceilings), current (start)
+    : goal (goalToMeet),
+      startCeiling (start.ceiling),
+      inputRange (inputs),
+      ceilingRange (ceilings),
+      current (start)
 {
 }
 
@@ -62,8 +65,9 @@ bool LoudnessTargetSearch::record (const LevelResult& result)
         const auto ceiling = nextCeiling();
 
         if (juce::exactlyEqual (ceiling, current.ceiling))
-            return fail ("a true peak of at most " + Figures::level (*goal.maxTruePeak, "dBTP") + " is out of reach: the ceiling at its lowest, "
-                         + Figures::signedDecibels (current.ceiling) + ", gives " + Figures::level (result.truePeakDb, "dBTP"));
+            return fail ("a true peak of at most " + Figures::level (*goal.maxTruePeak, "dBTP")
+                         + " is out of reach: the ceiling at its lowest, " + Figures::signedDecibels (current.ceiling)
+                         + ", gives " + Figures::level (result.truePeakDb, "dBTP"));
 
         current.ceiling = ceiling;
         return true;
@@ -116,7 +120,8 @@ double LoudnessTargetSearch::loudnessSlope() const
         const auto& a = tried[i - 2];
         const auto& b = tried[i - 1];
 
-        if (juce::exactlyEqual (a.settings.ceiling, b.settings.ceiling) && ! juce::exactlyEqual (a.settings.input, b.settings.input))
+        if (juce::exactlyEqual (a.settings.ceiling, b.settings.ceiling)
+            && ! juce::exactlyEqual (a.settings.input, b.settings.input))
             return (b.result.integratedLufs - a.result.integratedLufs) / (b.settings.input - a.settings.input);
     }
 
@@ -142,7 +147,8 @@ float LoudnessTargetSearch::nextInput() const
     }
 
     const auto& last = tried.back();
-    auto gain = last.settings.input + (target - last.result.integratedLufs) / juce::jmax (flattestSlope, loudnessSlope());
+    auto gain =
+        last.settings.input + (target - last.result.integratedLufs) / juce::jmax (flattestSlope, loudnessSlope());
 
     const auto bracketed = below != nullptr && above != nullptr;
 
@@ -162,7 +168,8 @@ float LoudnessTargetSearch::nextCeiling() const
     {
         if (! juce::exactlyEqual (tried[i].settings.ceiling, last.settings.ceiling))
         {
-            slope = (last.result.truePeakDb - tried[i].result.truePeakDb) / (last.settings.ceiling - tried[i].settings.ceiling);
+            slope = (last.result.truePeakDb - tried[i].result.truePeakDb)
+                    / (last.settings.ceiling - tried[i].settings.ceiling);
             break;
         }
     }
@@ -194,8 +201,10 @@ std::optional<LevelSettings> LoudnessTargetSearch::nextInputAndCeiling() const
     {
         for (auto j = i + 1; j + 1 < tried.size(); ++j)
         {
-            const auto area = ((double) tried[i].settings.input - p0.settings.input) * ((double) tried[j].settings.ceiling - p0.settings.ceiling)
-                            - ((double) tried[j].settings.input - p0.settings.input) * ((double) tried[i].settings.ceiling - p0.settings.ceiling);
+            const auto area = ((double) tried[i].settings.input - p0.settings.input)
+                                  * ((double) tried[j].settings.ceiling - p0.settings.ceiling)
+                              - ((double) tried[j].settings.input - p0.settings.input)
+                                    * ((double) tried[i].settings.ceiling - p0.settings.ceiling);
 
             if (std::abs (area) > std::abs (determinant))
             {
@@ -211,17 +220,19 @@ std::optional<LevelSettings> LoudnessTargetSearch::nextInputAndCeiling() const
     if (! peakLimited || std::abs (determinant) < 1.0e-4)
         return std::nullopt;
 
-    const auto g1 = (double) p1->settings.input - p0.settings.input, c1 = (double) p1->settings.ceiling - p0.settings.ceiling;
-    const auto g2 = (double) p2->settings.input - p0.settings.input, c2 = (double) p2->settings.ceiling - p0.settings.ceiling;
+    const auto g1 = (double) p1->settings.input - p0.settings.input,
+               c1 = (double) p1->settings.ceiling - p0.settings.ceiling;
+    const auto g2 = (double) p2->settings.input - p0.settings.input,
+               c2 = (double) p2->settings.ceiling - p0.settings.ceiling;
 
     // Slopes of a figure over input gain and ceiling, from the three points.
-    const auto slopes = [&] (auto figure)
-    {
+    const auto slopes = [&] (auto figure) {
         const auto d1 = figure (*p1) - figure (p0), d2 = figure (*p2) - figure (p0);
         return std::pair<double, double> { (d1 * c2 - d2 * c1) / determinant, (g1 * d2 - g2 * d1) / determinant };
     };
 
-    const auto [loudnessPerInput, loudnessPerCeiling] = slopes ([] (const Point& p) { return p.result.integratedLufs; });
+    const auto [loudnessPerInput, loudnessPerCeiling] =
+        slopes ([] (const Point& p) { return p.result.integratedLufs; });
     const auto [peakPerInput, peakPerCeiling] = slopes ([] (const Point& p) { return p.result.truePeakDb; });
     const auto loudnessNeeded = *goal.targetLufs - p0.result.integratedLufs;
     const auto peakNeeded = *goal.maxTruePeak - truePeakAimBelowLimit - p0.result.truePeakDb;
@@ -232,14 +243,17 @@ std::optional<LevelSettings> LoudnessTargetSearch::nextInputAndCeiling() const
 
     // Three renders of a clipped signal make a rough plane, so no step goes
     // further than it can be trusted.
-    const auto inputStep = juce::jlimit (-largestPlaneStep, largestPlaneStep,
-                                         (loudnessNeeded * peakPerCeiling - loudnessPerCeiling * peakNeeded) / jacobian);
+    const auto inputStep =
+        juce::jlimit (-largestPlaneStep, largestPlaneStep,
+                      (loudnessNeeded * peakPerCeiling - loudnessPerCeiling * peakNeeded) / jacobian);
     const auto ceilingStep = juce::jlimit (-largestPlaneStep, largestPlaneStep,
                                            (loudnessPerInput * peakNeeded - peakPerInput * loudnessNeeded) / jacobian);
     const LevelSettings next { snapNearest (inputRange, p0.settings.input + inputStep),
-                               snapDown (ceilingRange, juce::jmin ((double) startCeiling, p0.settings.ceiling + ceilingStep)) };
+                               snapDown (ceilingRange,
+                                         juce::jmin ((double) startCeiling, p0.settings.ceiling + ceilingStep)) };
 
-    const auto moved = ! juce::exactlyEqual (next.input, current.input) || ! juce::exactlyEqual (next.ceiling, current.ceiling);
+    const auto moved =
+        ! juce::exactlyEqual (next.input, current.input) || ! juce::exactlyEqual (next.ceiling, current.ceiling);
     return moved ? std::optional<LevelSettings> (next) : std::nullopt;
 }
 
@@ -251,16 +265,18 @@ bool LoudnessTargetSearch::fail (const juce::String& reason)
 
 juce::String LoudnessTargetSearch::closest() const
 {
-    const auto distance = [this] (const Point& point)
-    {
-        const auto loudnessOff = goal.targetLufs.has_value() ? std::abs (point.result.integratedLufs - *goal.targetLufs) : 0.0;
-        const auto peakOver = goal.maxTruePeak.has_value() ? juce::jmax (0.0, point.result.truePeakDb - *goal.maxTruePeak) : 0.0;
+    const auto distance = [this] (const Point& point) {
+        const auto loudnessOff =
+            goal.targetLufs.has_value() ? std::abs (point.result.integratedLufs - *goal.targetLufs) : 0.0;
+        const auto peakOver =
+            goal.maxTruePeak.has_value() ? juce::jmax (0.0, point.result.truePeakDb - *goal.maxTruePeak) : 0.0;
         return loudnessOff + peakOver;
     };
 
     const auto best = std::min_element (tried.begin(), tried.end(),
                                         [&] (const Point& a, const Point& b) { return distance (a) < distance (b); });
 
-    return "input " + Figures::signedDecibels (best->settings.input) + ", ceiling " + Figures::signedDecibels (best->settings.ceiling)
-         + " gave " + Figures::lufs (best->result.integratedLufs) + " and " + Figures::level (best->result.truePeakDb, "dBTP");
+    return "input " + Figures::signedDecibels (best->settings.input) + ", ceiling "
+           + Figures::signedDecibels (best->settings.ceiling) + " gave " + Figures::lufs (best->result.integratedLufs)
+           + " and " + Figures::level (best->result.truePeakDb, "dBTP");
 }

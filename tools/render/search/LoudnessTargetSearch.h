@@ -45,9 +45,7 @@ public:
     static constexpr double truePeakSlack = 0.25;
     static constexpr int mostRenders = 12;
 
-    LoudnessTargetSearch (const LevelGoal& goal,
-                          LevelSettings start,
-                          juce::NormalisableRange<float> inputRange,
+    LoudnessTargetSearch (const LevelGoal& goal, LevelSettings start, juce::NormalisableRange<float> inputRange,
                           juce::NormalisableRange<float> ceilingRange);
 
     // The settings to render next.

@@ -14,7 +14,7 @@ bool ParameterCatalogue::check (const ParameterSetting& setting, juce::String& e
     if (parameter == nullptr)
     {
         error = "unknown parameter \"" + setting.id + "\"; the IDs are "
-              + juce::StringArray (ParameterIds::all.data(), (int) ParameterIds::all.size()).joinIntoString (", ");
+                + juce::StringArray (ParameterIds::all.data(), (int) ParameterIds::all.size()).joinIntoString (", ");
         return false;
     }
 
@@ -23,7 +23,7 @@ bool ParameterCatalogue::check (const ParameterSetting& setting, juce::String& e
     if (setting.plainValue < parameterRange.start || setting.plainValue > parameterRange.end)
     {
         error = setting.id + "=" + juce::String (setting.plainValue) + " is out of range: "
-              + juce::String (parameterRange.start) + " to " + juce::String (parameterRange.end);
+                + juce::String (parameterRange.start) + " to " + juce::String (parameterRange.end);
         return false;
     }
 
@@ -60,8 +60,8 @@ juce::StringArray ParameterCatalogue::describe() const
     {
         const auto* parameter = state.getParameter (id);
         const auto& parameterRange = parameter->getNormalisableRange();
-        auto line = juce::String (id).paddedRight (' ', 14)
-                  + juce::String (parameterRange.start) + " to " + juce::String (parameterRange.end);
+        auto line = juce::String (id).paddedRight (' ', 14) + juce::String (parameterRange.start) + " to "
+                    + juce::String (parameterRange.end);
 
         if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
             line << " (" << choice->choices.joinIntoString (", ") << ")";

@@ -22,8 +22,7 @@ namespace
     }
 }
 
-std::optional<PluginSetup> PluginSetup::gather (const RenderOptions& options,
-                                                const ParameterCatalogue& catalogue,
+std::optional<PluginSetup> PluginSetup::gather (const RenderOptions& options, const ParameterCatalogue& catalogue,
                                                 juce::String& error)
 {
     PluginSetup setup;
@@ -80,10 +79,8 @@ bool PluginSetup::prepare (juce::AudioPluginInstance& plugin, double sampleRate,
     return true;
 }
 
-bool PluginSetup::apply (juce::AudioPluginInstance& plugin,
-                         const juce::MemoryBlock& defaults,
-                         const std::vector<ParameterSetting>& extraSettings,
-                         const ParameterCatalogue& catalogue,
+bool PluginSetup::apply (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& defaults,
+                         const std::vector<ParameterSetting>& extraSettings, const ParameterCatalogue& catalogue,
                          juce::String& error) const
 {
     PluginHost::setComponentState (plugin, defaults);

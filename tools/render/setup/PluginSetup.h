@@ -17,8 +17,7 @@ struct PluginSetup
 
     // Nothing, with a one-line reason in error, for an unreadable state file,
     // an unknown factory preset, an unknown parameter or a value out of range.
-    static std::optional<PluginSetup> gather (const RenderOptions& options,
-                                              const ParameterCatalogue& catalogue,
+    static std::optional<PluginSetup> gather (const RenderOptions& options, const ParameterCatalogue& catalogue,
                                               juce::String& error);
 
     // Gives the plug-in a bus layout for the channel count and prepares it,
@@ -30,9 +29,7 @@ struct PluginSetup
     // then applies the state, the settings and last the extra settings, such
     // as a loudness search's. The plug-in ramps to them in its next blocks:
     // PluginHost::settle lets it.
-    bool apply (juce::AudioPluginInstance& plugin,
-                const juce::MemoryBlock& defaults,
-                const std::vector<ParameterSetting>& extraSettings,
-                const ParameterCatalogue& catalogue,
+    bool apply (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& defaults,
+                const std::vector<ParameterSetting>& extraSettings, const ParameterCatalogue& catalogue,
                 juce::String& error) const;
 };

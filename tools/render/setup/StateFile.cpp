@@ -11,8 +11,7 @@ namespace
 
     bool isStateChunk (const juce::MemoryBlock& data)
     {
-        return data.getSize() > 8
-            && juce::ByteOrder::littleEndianInt (data.getData()) == chunkMagic;
+        return data.getSize() > 8 && juce::ByteOrder::littleEndianInt (data.getData()) == chunkMagic;
     }
 }
 
