@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the full suite on the Release build (what ships),
-# then the unit and host tests again in a clang Debug build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets, built
-# in that same checked build, for a bounded time.
+# Checks the formatting, then builds and runs every test: the full suite on the
+# Release build (what ships), then the unit and host tests again in a clang
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# fuzz targets, built in that same checked build, for a bounded time.
 # --quick runs the first stage only.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -17,6 +17,9 @@ trap 'rm -rf "$test_home"' EXIT
 echo "== Release build: all tests"
 build_dir="$TORVANE_ROOT/build"
 torvane_configure "$build_dir"
+# After the set-up, which installs the pinned formatter; before the build, so
+# an unformatted file fails in seconds.
+"$TORVANE_ROOT/scripts/check-format.sh"
 cmake --build "$build_dir"
 (cd "$build_dir" && HOME="$test_home" torvane_with_display ctest --output-on-failure --timeout 600)
 
