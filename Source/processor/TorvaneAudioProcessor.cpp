@@ -23,8 +23,7 @@ TorvaneAudioProcessor::TorvaneAudioProcessor()
     }
 
     for (auto* id : ParameterIds::all)
-        if (parameters.getParameter (id) != nullptr)
-            parameters.addParameterListener (id, this);
+        parameters.addParameterListener (id, this);
 }
 
 TorvaneAudioProcessor::~TorvaneAudioProcessor()
