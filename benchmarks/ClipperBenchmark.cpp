@@ -3,7 +3,7 @@
 // JUCE oversampler up and down, the curve at the high rate and three biquads
 // per channel at the host rate. Prints figures; asserts nothing.
 
-#include "dsp/Biquad.h"
+#include "dsp/StereoBiquad.h"
 #include "dsp/ClipCurves.h"
 #include "processor/TorvaneAudioProcessor.h"
 

@@ -2,7 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/Biquad.h"
+#include "dsp/StereoBiquad.h"
 
 #include <array>
 #include <memory>

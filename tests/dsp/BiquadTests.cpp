@@ -1,4 +1,4 @@
-#include "dsp/Biquad.h"
+#include "dsp/StereoBiquad.h"
 
 #include <gtest/gtest.h>
 
