@@ -122,7 +122,8 @@ namespace
         return 1000.0 * besidesAudio / wallSeconds;
     }
 
-    // Every window below the host's own, the plug-in's among them.
+    // Every window below the host's own that has something to show, the
+    // plug-in's among them.
     void collectWindows (Display* display, Window window, juce::Array<Window>& windows)
     {
         Window root = 0, parent = 0, *children = nullptr;
@@ -133,7 +134,11 @@ namespace
 
         for (unsigned int i = 0; i < count; ++i)
         {
-            windows.add (children[i]);
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.c_class == InputOutput)
+                windows.add (children[i]);
+
             collectWindows (display, children[i], windows);
         }
 
@@ -225,11 +230,10 @@ namespace
             power->setValue (on ? 1.0f : 0.0f);
         });
         power->setValue (1.0f);
-        printFigure ("one full repaint (power switched, all redrawn)", (switching - stopped) / repaintsPerSecond,
-                     "ms");
+        printFigure ("one full repaint (power switched, all redrawn)", (switching - stopped) / repaintsPerSecond, "ms");
 
-        // The panel's timer ticks every 33 ms.
-        printFigure ("one tick's repaint, meters moving", (moving - stopped) * 0.033, "ms");
+        // The panel's timer ticks every 33 ms: a tick's sampling, repainting and blitting.
+        printFigure ("one tick, meters moving", moving * 0.033, "ms");
     }
 
     Options parseOptions (const juce::StringArray& args)
