@@ -99,11 +99,21 @@ namespace
         clockid_t cpuClock {};
     };
 
-    // The host's message thread runs meanwhile; the plug-in's editor draws on it.
-    double cpuMillisecondsPerSecondBesidesAudio (const RealTimeAudio& audio, double seconds,
-                                                 const std::function<void()>& everyTenth = {})
+    // CPU time per second of wall time: the process's besides the audio
+    // thread, and the message thread's alone, on which the plug-in's editor
+    // draws (the other threads only wake it).
+    struct CpuLoad
+    {
+        double besidesAudio;
+        double messageThread;
+    };
+
+    // The host's message thread runs meanwhile, with something done to the
+    // editor ten times a second if asked.
+    CpuLoad measureCpuLoad (const RealTimeAudio& audio, double seconds, const std::function<void()>& everyTenth = {})
     {
         const auto processStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+        const auto messageStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         const auto audioStart = audio.cpuTime();
         const auto wallStart = juce::Time::getMillisecondCounterHiRes();
         const auto steps = (int) std::lround (seconds * repaintsPerSecond);
@@ -116,10 +126,10 @@ namespace
             MessagePump::sleepDeliveringFor (1000 / repaintsPerSecond);
         }
 
-        const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 1.0e-3;
+        const auto perSecond = 1000.0 / ((juce::Time::getMillisecondCounterHiRes() - wallStart) * 1.0e-3);
         const auto besidesAudio =
             (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - processStart) - (audio.cpuTime() - audioStart);
-        return 1000.0 * besidesAudio / wallSeconds;
+        return { besidesAudio * perSecond, (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - messageStart) * perSecond };
     }
 
     // Every window below the host's own that has something to show, the
@@ -196,44 +206,49 @@ namespace
         std::printf ("editor %d x %d\n", editor.getWidth(), editor.getHeight());
 
         const auto settle = [&] { MessagePump::sleepDeliveringFor (1000); };
-        const auto editorCost = [&] (const std::function<void()>& everyTenth = {}) {
-            return cpuMillisecondsPerSecondBesidesAudio (audio, options.seconds, everyTenth) - withoutEditor;
+        const auto measure = [&] (const std::function<void()>& everyTenth = {}) {
+            return measureCpuLoad (audio, options.seconds, everyTenth);
         };
 
         audio.playing = true;
         settle();
-        const auto moving = editorCost();
-        printFigure ("meters moving", moving, "ms per s");
+        const auto moving = measure();
+        printFigure ("meters moving", moving.besidesAudio - withoutEditor, "ms per s");
 
         audio.playing = false;
         MessagePump::sleepDeliveringFor (3000);    // the meters fall to rest
-        const auto stopped = editorCost();
-        printFigure ("transport stopped", stopped, "ms per s");
+        const auto stopped = measure();
+        printFigure ("transport stopped", stopped.besidesAudio - withoutEditor, "ms per s");
 
         audio.playing = true;
         audio.automating = true;
         settle();
-        printFigure ((juce::String ("knob automated (") + automatedKnob + " swept)").toRawUTF8(), editorCost(),
-                     "ms per s");
+        printFigure ((juce::String ("knob automated (") + automatedKnob + " swept)").toRawUTF8(),
+                     measure().besidesAudio - withoutEditor, "ms per s");
         audio.automating = false;
         audio.playing = false;
         MessagePump::sleepDeliveringFor (3000);
 
+        // Each repaint's time is what the message thread spends beyond its
+        // time at rest, shared out over the repaints asked for.
+        const auto perRepaint = [&] (const CpuLoad& load) {
+            return (load.messageThread - stopped.messageThread) / repaintsPerSecond;
+        };
+
         WholeWindowExposer exposer (editor);
-        const auto exposed = editorCost ([&] { exposer.expose(); });
-        printFigure ("one full repaint (window exposed)", (exposed - stopped) / repaintsPerSecond, "ms");
+        printFigure ("one full repaint (window exposed)", perRepaint (measure ([&] { exposer.expose(); })), "ms");
 
         auto* power = PluginHost::findParameter (plugin, "Power");
         auto on = true;
-        const auto switching = editorCost ([&] {
+        const auto switching = measure ([&] {
             on = ! on;
             power->setValue (on ? 1.0f : 0.0f);
         });
         power->setValue (1.0f);
-        printFigure ("one full repaint (power switched, all redrawn)", (switching - stopped) / repaintsPerSecond, "ms");
+        printFigure ("one full repaint (power switched, all redrawn)", perRepaint (switching), "ms");
 
-        // The panel's timer ticks every 33 ms: a tick's sampling, repainting and blitting.
-        printFigure ("one tick, meters moving", moving * 0.033, "ms");
+        // The panel's timer ticks every 33 ms.
+        printFigure ("one tick's repaint, meters moving", (moving.messageThread - stopped.messageThread) * 0.033, "ms");
     }
 
     Options parseOptions (const juce::StringArray& args)
@@ -282,7 +297,7 @@ namespace
                      options.seconds, blockSize, display->totalArea.getWidth(), display->totalArea.getHeight());
 
         MessagePump::sleepDeliveringFor (1000);
-        const auto withoutEditor = cpuMillisecondsPerSecondBesidesAudio (audio, options.seconds);
+        const auto withoutEditor = measureCpuLoad (audio, options.seconds).besidesAudio;
         printFigure ("host with no editor open (taken off below)", withoutEditor, "ms per s");
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
