@@ -247,8 +247,10 @@ namespace
         power->setValue (1.0f);
         printFigure ("one full repaint (power switched, all redrawn)", perRepaint (switching), "ms");
 
-        // The panel's timer ticks every 33 ms.
-        printFigure ("one tick's repaint, meters moving", (moving.messageThread - stopped.messageThread) * 0.033, "ms");
+        // The panel's timer ticks every 33 ms; all the message thread does
+        // meanwhile is shared out over the ticks. An editor that repaints
+        // everything at every tick has its full repaint's time here.
+        printFigure ("one tick's repaint, meters moving", moving.messageThread * 0.033, "ms");
     }
 
     Options parseOptions (const juce::StringArray& args)
