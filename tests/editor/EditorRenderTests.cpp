@@ -89,24 +89,32 @@ namespace
         juce::Rectangle<int> area;    // around them
     };
 
+    // Two images of one size and format, compared byte by byte in their pixel
+    // data, which the checked build gets through in reasonable time.
     ImageDifference compareImages (const juce::Image& a, const juce::Image& b)
     {
         ImageDifference difference;
+        EXPECT_EQ (a.getFormat(), b.getFormat());
+        EXPECT_EQ (a.getBounds(), b.getBounds());
+        const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
 
         for (int y = 0; y < a.getHeight(); ++y)
         {
             for (int x = 0; x < a.getWidth(); ++x)
             {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const auto largest =
-                    std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-                difference.largest = std::max (difference.largest, largest);
+                const auto* p = first.getPixelPointer (x, y);
+                const auto* q = second.getPixelPointer (x, y);
+                int largest = 0;
+
+                for (int channel = 0; channel < first.pixelStride; ++channel)
+                    largest = std::max (largest, std::abs ((int) p[channel] - (int) q[channel]));
+
                 if (largest > 0)
                 {
+                    difference.largest = std::max (difference.largest, largest);
                     ++difference.pixels;
-                    difference.area = difference.area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
-                                                                : difference.area.getUnion ({ x, y, 1, 1 });
+                    difference.area = difference.area.getUnion ({ x, y, 1, 1 });
                 }
             }
         }
