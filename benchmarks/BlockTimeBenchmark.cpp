@@ -7,6 +7,7 @@
 
 #include "BlockTimes.h"
 #include "HostThreads.h"
+#include "Noise.h"
 #include "PluginHost.h"
 
 #include <cstdio>
@@ -34,14 +35,9 @@ namespace
     public:
         explicit Player (juce::AudioPluginInstance& pluginToPlay)
             : plugin (pluginToPlay),
-              noise (numChannels, (int) sampleRate),
+              noise (noiseBuffer (numChannels, (int) sampleRate, 0.8f, 42)),
               block (numChannels, blockSize)
         {
-            juce::Random random (42);
-
-            for (int c = 0; c < numChannels; ++c)
-                for (int i = 0; i < noise.getNumSamples(); ++i)
-                    noise.setSample (c, i, random.nextFloat() * 1.6f - 0.8f);
         }
 
         void set (const char* parameterName, float normalisedValue)
