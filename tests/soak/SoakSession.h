@@ -53,7 +53,7 @@ private:
         long blocks = 0, oversamplingSwitches = 0, modeSwitches = 0, powerToggles = 0, bypassToggles = 0,
              stateSaves = 0, stateRestores = 0, automationMoves = 0, badSamples = 0, badBlocks = 0;
         juce::int64 samples = 0, checkedSamples = 0, nonFiniteSamples = 0, samplesOverCeiling = 0;
-        long allocations = 0;
+        long allocations = 0, toleratedAllocations = 0;
         double largestCeilingRatio = 0.0;
     };
 

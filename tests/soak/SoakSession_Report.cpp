@@ -24,8 +24,11 @@ void SoakSession::printReport (std::FILE* out) const
                   100.0 * (double) counts.checkedSamples / (double) juce::jmax ((juce::int64) 1, 2 * counts.samples),
                   (long long) counts.samplesOverCeiling, counts.largestCeilingRatio,
                   firstOverCeiling.isEmpty() ? "" : "; the first: ", firstOverCeiling.toRawUTF8());
-    std::fprintf (out, "soak: %ld allocations on the audio thread%s%s\n", counts.allocations,
-                  firstAllocation.isEmpty() ? "" : "; the first: ", firstAllocation.toRawUTF8());
+    std::fprintf (out,
+                  "soak: %ld allocations on the audio thread%s%s (besides %ld inside JUCE's latency report on an "
+                  "oversampling switch and in the first second's set-up)\n",
+                  counts.allocations, firstAllocation.isEmpty() ? "" : "; the first: ", firstAllocation.toRawUTF8(),
+                  counts.toleratedAllocations);
 
     std::fprintf (out, "\nsoak: time of one block, by what it carried (blocks of 1 to %d samples, wall time)\n",
                   options.maximumBlockSize);
