@@ -1,7 +1,8 @@
 // Measures the audio path's cost per second of audio at every oversampling
 // choice and mode, against the floor of work the design cannot avoid: the same
 // JUCE oversampler up and down, the curve at the high rate and three biquads
-// per channel at the host rate. Prints figures; asserts nothing.
+// per channel at the host rate; then the time of single blocks, from
+// BlockTimeBenchmark.cpp. Prints figures; asserts nothing.
 
 #include "dsp/StereoBiquad.h"
 #include "dsp/ClipCurves.h"
@@ -9,6 +10,7 @@
 
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -181,5 +183,10 @@ int main()
                          processorSeconds / floorSeconds);
         }
 
-    return 0;
+    // Then the time of single blocks, which comes through the built bundle
+    // from a program of its own: the host's side of JUCE cannot share a
+    // program with the plug-in's classes that this one runs.
+    std::printf ("\n");
+    std::fflush (stdout);
+    return std::system ("'" TORVANE_BLOCK_BENCHMARK "'") == 0 ? 0 : 1;
 }

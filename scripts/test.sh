@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds and runs every test: the full suite on the
-# Release build (what ships), then the unit and host tests again in a clang
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# fuzz targets, built in that same checked build, for a bounded time.
+# Release build (what ships) and a minute's soak of its VST3 bundle, then the
+# unit and host tests again in a clang Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the fuzz targets, built in that same checked
+# build, for a bounded time.
 # --quick runs the first stage only.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -22,6 +23,7 @@ torvane_configure "$build_dir"
 "$TORVANE_ROOT/scripts/check-format.sh"
 cmake --build "$build_dir"
 (cd "$build_dir" && HOME="$test_home" torvane_with_display ctest --output-on-failure --timeout 600)
+bash "$TORVANE_ROOT/scripts/soak.sh" 60
 
 if [ "$run_sanitizer_stage" -eq 1 ]; then
     echo "== Debug build (clang) with AddressSanitizer and UndefinedBehaviorSanitizer: unit and host tests"

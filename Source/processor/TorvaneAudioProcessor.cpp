@@ -11,19 +11,24 @@ TorvaneAudioProcessor::TorvaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
+    for (auto* id : ParameterIds::all)
+        parameters.addParameterListener (id, this);
+
+    // The parameter state calls its listeners on the first value each
+    // parameter reports, changed or not, and its list of them allocates on its
+    // first call. Reporting every value once here, on the message thread,
+    // keeps that allocation off the audio thread, where a host's automation
+    // first moves a parameter; the reports change nothing, so they leave the
+    // preset unmodified, and so do the LV2 announcements after them.
+    suppressModified.store (true);
+    announceParameterValues();
+    suppressModified.store (false);
+
     if (wrapperType == wrapperType_LV2)
     {
-        // The parameter state calls its listeners on the first value each
-        // parameter reports, changed or not. Reporting them all once here,
-        // before parameterChanged listens, keeps the announcements to the LV2
-        // host, which change nothing, from marking the preset modified.
-        announceParameterValues();
         lv2Announcer = std::make_unique<Lv2ParameterAnnouncer> ([this] { announceParameterValues(); });
         lv2Announcer->scheduleAnnouncements();
     }
-
-    for (auto* id : ParameterIds::all)
-        parameters.addParameterListener (id, this);
 }
 
 TorvaneAudioProcessor::~TorvaneAudioProcessor()

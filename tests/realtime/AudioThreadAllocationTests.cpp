@@ -13,6 +13,20 @@ TEST (AudioThread, CounterSeesAllocations)
     EXPECT_GE (allocations.count(), 2);
 }
 
+// A VST3 host's automation reaches the parameters inside the block, on the
+// audio thread, and may be the first change they ever see.
+TEST (AudioThread, FirstChangeOfEachParameterAllocatesNothing)
+{
+    auto processor = makeProcessor ({}, 48000.0, 512);
+
+    for (auto* parameter : processor->getParameters())
+    {
+        AllocationCounter::ScopedCount allocations;
+        parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
+        EXPECT_EQ (allocations.count(), 0) << parameter->getName (64);
+    }
+}
+
 // Every switch of the oversampling choice resets the newly chosen oversampler,
 // and every fifth block runs as the host's bypass, so this counts both. The
 // LV2 build also counts blocks for its parameter announcements.
