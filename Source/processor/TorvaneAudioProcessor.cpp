@@ -11,25 +11,12 @@ TorvaneAudioProcessor::TorvaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
-    if (wrapperType == wrapperType_LV2)
-    {
-        // The parameter state calls its listeners on the first value each
-        // parameter reports, changed or not. Reporting them all once here,
-        // before parameterChanged listens, keeps the announcements to the LV2
-        // host, which change nothing, from marking the preset modified.
-        announceParameterValues();
-        lv2Announcer = std::make_unique<Lv2ParameterAnnouncer> ([this] { announceParameterValues(); });
-        lv2Announcer->scheduleAnnouncements();
-    }
-
     for (auto* id : ParameterIds::all)
         parameters.addParameterListener (id, this);
 }
 
 TorvaneAudioProcessor::~TorvaneAudioProcessor()
 {
-    lv2Announcer.reset();
-
     for (auto* id : ParameterIds::all)
         parameters.removeParameterListener (id, this);
 }
