@@ -1,4 +1,5 @@
 #include "AudioComparison.h"
+#include "ExpectedParameters.h"
 #include "PluginHost.h"
 #include "RecordedLatency.h"
 #include "../render/RenderTestSupport.h"
@@ -14,28 +15,8 @@ using PluginHost::Format;
 // the plug-in's, and its render must be torvane-render's.
 namespace
 {
-    struct Control
-    {
-        const char* name;
-        const char* id;
-        float minimum, maximum, defaultValue;
-    };
-
-    // clang-format off
-    const Control controls[] {
-        { "Power",        "power",          0.0f,   1.0f,   1.0f },
-        { "Mode",         "mode",           0.0f,   2.0f,   2.0f },
-        { "Input",        "input",        -24.0f,  24.0f,   0.0f },
-        { "Shape",        "shape",          0.0f, 100.0f,  40.0f },
-        { "Ceiling",      "ceiling",      -12.0f,   0.0f,  -1.0f },
-        { "Output",       "output",       -24.0f,  24.0f,   0.0f },
-        { "Master",       "master",       -24.0f,  24.0f,   0.0f },
-        { "Mix",          "mix",            0.0f, 100.0f, 100.0f },
-        { "Edge",         "edge",        -100.0f, 100.0f,   0.0f },
-        { "Low Protect",  "lowProtect",     0.0f, 100.0f,  50.0f },
-        { "Oversampling", "oversampling",   0.0f,   3.0f,   2.0f },
-    };
-    // clang-format on
+    using Control = ExpectedParameters::Parameter;
+    const auto& controls = ExpectedParameters::all;
 
     // Soft curve at 2x into a lower ceiling, harder driven, part dry.
     const std::map<juce::String, float> settings {
@@ -47,7 +28,7 @@ namespace
     // parameters on 0..1.
     float shownValue (Format format, const Control& control, float value)
     {
-        return format == Format::lv2 ? value : (value - control.minimum) / (control.maximum - control.minimum);
+        return format == Format::lv2 ? value : (value - control.start) / (control.end - control.start);
     }
 
     juce::String ardourPluginName (Format format)
@@ -62,9 +43,10 @@ namespace
     };
 
     // A home of Ardour's own, holding only the bundle under test in the
-    // user's plug-in folder and a configuration whose port resampler adds no
-    // latency (at its default quality Ardour's ports add 16 samples, which
-    // may shift a render).
+    // user's plug-in folder, and a configuration that has Ardour look for
+    // plug-ins as it starts (else it knows only the VST3 plug-ins of earlier
+    // scans) and whose port resampler adds no latency (at its default quality
+    // Ardour's ports add 16 samples, which may shift a render).
     struct ArdourHome
     {
         explicit ArdourHome (Format format)
@@ -77,6 +59,7 @@ namespace
             const auto config = scratch.file (".config/ardour7/config");
             config.getParentDirectory().createDirectory();
             config.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ardour>\n  <Config>\n"
+                                    "    <Option name=\"discover-plugins-on-start\" value=\"1\"/>\n"
                                     "    <Option name=\"port-resampler-quality\" value=\"0\"/>\n"
                                     "  </Config>\n</Ardour>\n");
         }
@@ -153,7 +136,8 @@ namespace
 
         for (const auto& control : controls)
             if (const auto it = settings.find (control.name); it != settings.end())
-                assignments.add (juce::String (control.name) + "=" + juce::String (shownValue (format, control, it->second), 9));
+                assignments.add (juce::String (control.name) + "="
+                                 + juce::String (shownValue (format, control, it->second), 9));
 
         return assignments;
     }
@@ -170,8 +154,7 @@ namespace
     }
 
     class ArdourHost : public ::testing::TestWithParam<Format>
-    {
-    };
+    {};
 }
 
 TEST_P (ArdourHost, ControlsShowThePluginsValuesAndTheRenderMatchesTorvaneRender)
@@ -180,7 +163,8 @@ TEST_P (ArdourHost, ControlsShowThePluginsValuesAndTheRenderMatchesTorvaneRender
     const ArdourHome home (format);
     const auto session = home.sessionFolder().getFullPathName();
 
-    juce::StringArray create { "create", session, sessionName, PluginHost::formatName (format), ardourPluginName (format) };
+    juce::StringArray create { "create", session, sessionName, PluginHost::formatName (format),
+                               ardourPluginName (format) };
     create.addArray (luaAssignments (format));
     const auto created = home.lua (create);
     ASSERT_EQ (created.exitCode, 0) << created.output;
