@@ -43,10 +43,10 @@ namespace
     };
 
     // A home of Ardour's own, holding only the bundle under test in the
-    // user's plug-in folder, and a configuration that has Ardour look for
-    // plug-ins as it starts (else it knows only the VST3 plug-ins of earlier
-    // scans) and whose port resampler adds no latency (at its default quality
-    // Ardour's ports add 16 samples, which may shift a render).
+    // user's plug-in folder, and a configuration whose port resampler adds no
+    // latency (at its default quality Ardour's ports add 16 samples, which
+    // may shift a render). Ardour's session tools know only the VST3 plug-ins
+    // that its scanner has indexed, so a VST3 bundle is scanned here first.
     struct ArdourHome
     {
         explicit ArdourHome (Format format)
@@ -54,14 +54,18 @@ namespace
             const auto bundle = PluginHost::builtBundle (format);
             const auto pluginFolder = scratch.file (format == Format::lv2 ? ".lv2" : ".vst3");
             pluginFolder.createDirectory();
-            bundle.createSymbolicLink (pluginFolder.getChildFile (bundle.getFileName()), true);
+            const auto installed = pluginFolder.getChildFile (bundle.getFileName());
+            bundle.createSymbolicLink (installed, true);
 
             const auto config = scratch.file (".config/ardour7/config");
             config.getParentDirectory().createDirectory();
             config.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ardour>\n  <Config>\n"
-                                    "    <Option name=\"discover-plugins-on-start\" value=\"1\"/>\n"
                                     "    <Option name=\"port-resampler-quality\" value=\"0\"/>\n"
                                     "  </Config>\n</Ardour>\n");
+
+            if (format == Format::vst3)
+                scanned = run ({ "env", "LD_LIBRARY_PATH=/usr/lib/ardour7", "/usr/lib/ardour7/ardour-vst3-scanner",
+                                 "-q", installed.getFullPathName() });
         }
 
         // Runs one of Ardour's tools in this home, with its output and errors together.
@@ -87,6 +91,21 @@ namespace
             return result;
         }
 
+        // ardour7-export renders a snapshot's session range in 32-bit float.
+        // It was seen to crash inside Ardour now and then with no plug-in in
+        // the session (a double free), so a failed run is tried again, twice
+        // at the most.
+        ProgramRun exportSnapshot (const juce::String& snapshot, const juce::File& file) const
+        {
+            ProgramRun exported;
+
+            for (int attempt = 0; attempt < 3 && exported.exitCode != 0; ++attempt)
+                exported = run ({ "ardour7-export", "-b", "float", "-o", file.getFullPathName(),
+                                  sessionFolder().getFullPathName(), snapshot });
+
+            return exported;
+        }
+
         ProgramRun lua (const juce::StringArray& arguments) const
         {
             juce::StringArray command { "ardour7-lua", TORVANE_ARDOUR_SESSION_SCRIPT };
@@ -97,6 +116,7 @@ namespace
         juce::File sessionFolder() const { return scratch.file ("session"); }
 
         ScratchFolder scratch;
+        ProgramRun scanned { 0, {} };
     };
 
     constexpr const char* sessionName = "torvane";
@@ -161,6 +181,7 @@ TEST_P (ArdourHost, ControlsShowThePluginsValuesAndTheRenderMatchesTorvaneRender
 {
     const auto format = GetParam();
     const ArdourHome home (format);
+    ASSERT_EQ (home.scanned.exitCode, 0) << home.scanned.output;
     const auto session = home.sessionFolder().getFullPathName();
 
     juce::StringArray create { "create", session, sessionName, PluginHost::formatName (format),
@@ -184,8 +205,7 @@ TEST_P (ArdourHost, ControlsShowThePluginsValuesAndTheRenderMatchesTorvaneRender
     const auto wet = home.scratch.file ("ardour.wav");
     for (const auto& [snapshot, file] : { std::pair { "dry", dry }, std::pair { sessionName, wet } })
     {
-        const auto exported =
-            home.run ({ "ardour7-export", "-b", "float", "-o", file.getFullPathName(), session, snapshot });
+        const auto exported = home.exportSnapshot (snapshot, file);
         ASSERT_EQ (exported.exitCode, 0) << exported.output;
     }
 

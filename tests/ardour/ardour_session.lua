@@ -16,17 +16,17 @@ local function fail (message)
     error ("ardour_session.lua " .. step .. ": " .. message, 0)
 end
 
--- Ardour's controls of the plug-in's input ports, by port name, in order.
+-- Ardour's controls of the plug-in's input ports, by port name, in order,
+-- with the parameter index that Ardour's Lua API takes.
 local function controls (insert)
     local plugin = insert:plugin (0)
-    local list, index = {}, 0
+    local list = {}
 
     for i = 0, plugin:parameter_count() - 1 do
         local port = plugin:nth_parameter (i)
 
         if plugin:parameter_is_input (port) and plugin:parameter_is_control (port) then
-            list[#list + 1] = { name = plugin:parameter_label (port), index = index }
-            index = index + 1
+            list[#list + 1] = { name = plugin:parameter_label (port), index = i }
         end
     end
 
