@@ -1,5 +1,6 @@
 #include "AudioComparison.h"
 #include "ExpectedParameters.h"
+#include "../host/HostTestSupport.h"
 #include "PluginHost.h"
 #include "RecordedLatency.h"
 #include "../render/RenderTestSupport.h"
@@ -106,11 +107,18 @@ namespace
             return exported;
         }
 
+        // One step of ardour_session.lua; it failed unless it says it is done,
+        // since ardour7-lua exits with 0 after a Lua error too.
         ProgramRun lua (const juce::StringArray& arguments) const
         {
             juce::StringArray command { "ardour7-lua", TORVANE_ARDOUR_SESSION_SCRIPT };
             command.addArray (arguments);
-            return run (command);
+            auto step = run (command);
+
+            if (! step.output.contains ("ardour_session.lua " + arguments[0] + ": done"))
+                step.exitCode = juce::jmax (step.exitCode, 1);
+
+            return step;
         }
 
         juce::File sessionFolder() const { return scratch.file ("session"); }
@@ -199,8 +207,8 @@ TEST_P (ArdourHost, ControlsShowThePluginsValuesAndTheRenderMatchesTorvaneRender
     SCOPED_TRACE ("after reloading the session");
     expectControls (format, shownControls (reloaded.output), settings, reloaded.output);
 
-    // The recording alone (the snapshot saved before the insert) and the
-    // session, each as Ardour renders it.
+    // The session with the plug-in deactivated (saved by the reload step) and
+    // as it is, each as Ardour renders it.
     const auto dry = home.scratch.file ("dry.wav");
     const auto wet = home.scratch.file ("ardour.wav");
     for (const auto& [snapshot, file] : { std::pair { "dry", dry }, std::pair { sessionName, wet } })
@@ -231,5 +239,4 @@ TEST_P (ArdourHost, ControlsShowThePluginsValuesAndTheRenderMatchesTorvaneRender
     EXPECT_GT (AudioComparison::largestDifference (ardour, input), 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, ArdourHost, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return PluginHost::formatName (info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourHost, HostTestSupport::allFormats, HostTestSupport::formatTestName);

@@ -1,13 +1,17 @@
 -- Drives Ardour headless for ArdourHostTests.cpp, one step per process:
 --   ardour7-lua ardour_session.lua create FOLDER NAME FORMAT PLUGIN [CONTROL=VALUE ...]
---     records two seconds of the Dummy backend's noise on a stereo track and
---     saves that as the snapshot "dry"; then inserts the plug-in (FORMAT LV2
---     or VST3, PLUGIN its URI or name), prints its controls, sets the given
---     ones, prints its latency and saves the session.
+--     records two seconds of the Dummy backend's noise on a stereo track,
+--     inserts the plug-in (FORMAT LV2 or VST3, PLUGIN its URI or name),
+--     prints its controls, sets the given ones, prints its latency and saves
+--     the session.
 --   ardour7-lua ardour_session.lua read FOLDER NAME
---     loads the session and prints the plug-in's controls.
+--     loads the session and prints the plug-in's controls; then saves the
+--     snapshot "dry", the session with the plug-in deactivated. Ardour renders
+--     that with the same fade-in at the start (its declick, placed by the
+--     latency) as the session, so it is exactly what the plug-in was fed.
 -- The test reads the lines "control NAME=VALUE" and "latency N"; a step that
--- fails raises an error naming what it saw.
+-- fails raises an error naming what it saw. ardour7-lua exits with 0 after an
+-- error too, so a step that succeeds ends with a line saying so.
 
 local step, folder, name = arg[1], arg[2], arg[3]
 local trackName = "Signal"
@@ -101,7 +105,6 @@ if step == "create" then
     if not create_session (folder, name, 48000) then fail ("cannot create a session in " .. folder) end
 
     record (2.0)
-    save ("dry")
 
     local types = { LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3 }
     local processor = ARDOUR.LuaAPI.new_plugin (Session, arg[5], types[arg[4]], "")
@@ -118,9 +121,14 @@ elseif step == "read" then
 
     -- What a user sees a moment after opening the session, the engine running.
     ARDOUR.LuaAPI.usleep (1000000)
-    printControls (pluginOf (track()))
+    local processor = pluginOf (track())
+    printControls (processor)
+
+    processor:deactivate()
+    save ("dry")
 else
     fail ("unknown step")
 end
 
 close_session()
+print ("ardour_session.lua " .. step .. ": done")
