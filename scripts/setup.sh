@@ -111,6 +111,7 @@ fetch_juce() {
 # cache installed before the patch existed. A patch already applied is left as it is.
 patch_juce_modules() {
     local modules_root="$1"
+    [ -d "$modules_root/modules" ] || return 0
     for juce_patch in "${JUCE_PATCHES[@]}"; do
         if ! patch -p1 -R --dry-run -s -f -d "$modules_root" <"$juce_patch" >/dev/null 2>&1; then
             step "applying $(basename "$juce_patch") to $modules_root"
