@@ -98,8 +98,8 @@ namespace
 
             juce::AudioBuffer<float> slice (output.getArrayOfWritePointers(), output.getNumChannels(),
                                             block * blockSize, blockSize);
-            const auto bypassed = arrival == Arrival::whileTheHostBypasses && block >= badBlock
-                                  && block < badBlock + bypassedBlocks;
+            const auto bypassed =
+                arrival == Arrival::whileTheHostBypasses && block >= badBlock && block < badBlock + bypassedBlocks;
 
             if (bypassed)
                 plugin.processBlockBypassed (slice, midi);
