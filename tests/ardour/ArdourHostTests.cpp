@@ -101,8 +101,14 @@ namespace
             ProgramRun exported;
 
             for (int attempt = 0; attempt < 3 && exported.exitCode != 0; ++attempt)
+            {
                 exported = run ({ "ardour7-export", "-b", "float", "-o", file.getFullPathName(),
                                   sessionFolder().getFullPathName(), snapshot });
+
+                // An export that wrote no audio failed too, whatever its exit code.
+                if (file.getSize() < 4096)
+                    exported.exitCode = juce::jmax (exported.exitCode, 1);
+            }
 
             return exported;
         }
