@@ -17,6 +17,7 @@ CACHE_DIR="$TORVANE_CACHE_DIR"
 JUCE_DIR="$TORVANE_JUCE_SOURCE_DIR"
 JUCE_INSTALL_DIR="$TORVANE_JUCE_DIR"
 JUCE_INSTALLED_MARK="$JUCE_INSTALL_DIR/.installed"
+JUCE_PATCHES=("$TORVANE_ROOT/tools/lv2/juce-lv2-control-ports.patch")
 
 PACKAGES=(
     cmake ninja-build ccache g++ pkg-config dpkg-dev
@@ -25,7 +26,7 @@ PACKAGES=(
     libpng-dev libjpeg-dev zlib1g-dev libebur128-dev libsndfile1-dev
     libgtest-dev xvfb xauth openbox
     clang libclang-rt-14-dev lld clang-format-19
-    jalv jackd2 lv2-dev sordi
+    jalv jackd2 lv2-dev sordi ardour patch
 )
 
 current_step="start"
@@ -105,6 +106,20 @@ fetch_juce() {
     trap - EXIT
 }
 
+# Our patches to JUCE's sources (each says what it changes and why), applied to
+# the unpacked source before it is installed, and to the installed modules of a
+# cache installed before the patch existed. A patch already applied is left as it is.
+patch_juce_modules() {
+    local modules_root="$1"
+    [ -d "$modules_root/modules" ] || return 0
+    for juce_patch in "${JUCE_PATCHES[@]}"; do
+        if ! patch -p1 -R --dry-run -s -f -d "$modules_root" <"$juce_patch" >/dev/null 2>&1; then
+            step "applying $(basename "$juce_patch") to $modules_root"
+            patch -p1 -N -s -d "$modules_root" <"$juce_patch"
+        fi
+    done
+}
+
 install_juce() {
     [ -f "$JUCE_INSTALLED_MARK" ] && return 0
 
@@ -135,4 +150,6 @@ install_juce() {
 install_packages
 mkdir -p "$CACHE_DIR"
 fetch_juce
+patch_juce_modules "$JUCE_DIR"
 install_juce
+patch_juce_modules "$JUCE_INSTALL_DIR/include/JUCE-8.0.6"

@@ -19,22 +19,14 @@ TorvaneAudioProcessor::TorvaneAudioProcessor()
     // first call. Reporting every value once here, on the message thread,
     // keeps that allocation off the audio thread, where a host's automation
     // first moves a parameter; the reports change nothing, so they leave the
-    // preset unmodified, and so do the LV2 announcements after them.
+    // preset unmodified.
     suppressModified.store (true);
-    announceParameterValues();
+    reportEveryParameterValue();
     suppressModified.store (false);
-
-    if (wrapperType == wrapperType_LV2)
-    {
-        lv2Announcer = std::make_unique<Lv2ParameterAnnouncer> ([this] { announceParameterValues(); });
-        lv2Announcer->scheduleAnnouncements();
-    }
 }
 
 TorvaneAudioProcessor::~TorvaneAudioProcessor()
 {
-    lv2Announcer.reset();
-
     for (auto* id : ParameterIds::all)
         parameters.removeParameterListener (id, this);
 }
@@ -129,4 +121,10 @@ void TorvaneAudioProcessor::parameterChanged (const juce::String&, float)
 {
     if (! suppressModified.load())
         currentPresetModified.store (true);
+}
+
+void TorvaneAudioProcessor::reportEveryParameterValue()
+{
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }

@@ -3,7 +3,6 @@
 #include "dsp/ClippingChain.h"
 #include "presets/PresetManager.h"
 #include "processor/ParameterHandles.h"
-#include "processor/Lv2ParameterAnnouncer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -87,11 +86,11 @@ private:
     const ParameterHandles handles { parameters };
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void reportEveryParameterValue();
 
     ClippingChain::Controls readControls() const;
     void processInSlices (juce::AudioBuffer<float>& buffer, ClippingChain::Output output);
     void processSlice (juce::dsp::AudioBlock<float> slice, ClippingChain::Output output);
-    void announceParameterValues();
     void publishMeters (const ClippingChain::Measurements& measurements, int numSamples);
 
     ClippingChain clippingChain;
@@ -99,9 +98,6 @@ private:
     std::atomic<float> inputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> outputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> clipAmount { 0.0f };
-
-    // LV2 builds only.
-    std::unique_ptr<Lv2ParameterAnnouncer> lv2Announcer;
 
 public:
     PresetManager presetManager;

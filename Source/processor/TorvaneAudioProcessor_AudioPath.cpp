@@ -40,9 +40,6 @@ void TorvaneAudioProcessor::processInSlices (juce::AudioBuffer<float>& buffer, C
 {
     juce::ScopedNoDenormals noDenormals;
 
-    if (lv2Announcer != nullptr)
-        lv2Announcer->blockProcessed();
-
     const auto numInputs = getTotalNumInputChannels();
     const auto numSamples = buffer.getNumSamples();
 

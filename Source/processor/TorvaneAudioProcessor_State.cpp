@@ -1,4 +1,4 @@
-// TorvaneAudioProcessor: the state a host saves and restores, and the LV2 parameter announcements.
+// TorvaneAudioProcessor: the state a host saves and restores.
 
 #include "processor/TorvaneAudioProcessor.h"
 
@@ -47,16 +47,4 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     suppressModified.store (false);
 
     setCurrentPreset (name, isUser, modified);
-
-    if (lv2Announcer != nullptr)
-        lv2Announcer->scheduleAnnouncements();
-}
-
-// Message thread; see Lv2ParameterAnnouncer. Values are sent as they stand,
-// so nothing in the processor or its parameter state moves; only the LV2
-// wrapper, listening to the processor, passes them on.
-void TorvaneAudioProcessor::announceParameterValues()
-{
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }

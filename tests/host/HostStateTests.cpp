@@ -56,9 +56,9 @@ TEST_P (HostState, RandomParameterValuesSurviveTheRoundTrip)
         ASSERT_NE (restored, nullptr);
         PluginHost::setComponentState (*restored, PluginHost::componentState (*saved));
 
-        // Nothing sets the restored instance's values on the host's side: an
-        // LV2 host learns them only from what the plug-in sends it.
-        playWhileThePluginAnnounces (*restored);
+        // An LV2 host restores the values onto the plug-in's control ports,
+        // which the plug-in takes with the next block.
+        playSilentBlock (*restored);
 
         // The host keeps the raw values it sent; the plug-in snaps them to its
         // steps, so the texts the host shows for both are what must agree.
@@ -72,25 +72,23 @@ TEST_P (HostState, RandomParameterValuesSurviveTheRoundTrip)
     }
 }
 
-// JUCE's LV2 wrapper passes on the values a restore changes by itself; the
-// plug-in's announcements after it cover the values that stay. Here the host
-// holds a value off the plug-in's 0.01 grid, which the plug-in snapped without
-// telling it, and a restore of the plug-in's own state changes nothing in the
-// plug-in: an LV2 host learns the value it runs at from the announcements alone.
+// Here the host holds a value off the plug-in's 0.01 grid, which the plug-in
+// snapped without telling it; a restore of the plug-in's own state gives the
+// host the value the plug-in runs at (an LV2 host restores it onto the port).
 TEST_P (HostState, AfterARestoreTheHostHoldsTheValuesThePluginRunsAt)
 {
     auto plugin = loadBuiltPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 512);
-    playWhileThePluginAnnounces (*plugin);
+    playSilentBlock (*plugin);
 
     auto* shape = PluginHost::findParameter (*plugin, "Shape");
     shape->setValueNotifyingHost (0.61237f);
-    playWhileThePluginAnnounces (*plugin);
+    playSilentBlock (*plugin);
     ASSERT_NEAR (shape->getValue(), 0.61237f, 1.0e-6f);
 
     PluginHost::setComponentState (*plugin, PluginHost::componentState (*plugin));
-    playWhileThePluginAnnounces (*plugin);
+    playSilentBlock (*plugin);
 
     EXPECT_NEAR (shape->getValue(), 0.6124f, 1.0e-6f);
 }
@@ -135,7 +133,7 @@ TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
     ASSERT_GT (state.getSize(), 0u);
 
     fresh->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    playWhileThePluginAnnounces (*fresh);
+    playSilentBlock (*fresh);
 
     for (const auto& setting : settings)
     {

@@ -46,21 +46,6 @@ namespace HostTestSupport
         plugin.processBlock (buffer, midi);
     }
 
-    // Plays silence at a host's pace for a fifth of a second. An LV2 plug-in
-    // tells the host its values from its own message thread after it is made
-    // and after each restore, and the host hears them with a block after that.
-    inline void playWhileThePluginAnnounces (juce::AudioPluginInstance& plugin)
-    {
-        constexpr int numBlocks = 40;
-        constexpr int millisecondsBetweenBlocks = 5;
-
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            playSilentBlock (plugin);
-            juce::Thread::sleep (millisecondsBetweenBlocks);
-        }
-    }
-
     // Channel layouts a host can run the plug-in on. An LV2 bundle declares a
     // fixed set of ports, the stereo default; LV2 hosts feed a mono track into both.
     inline std::vector<juce::AudioChannelSet> supportedLayouts (Format format)

@@ -12,10 +12,6 @@ schemas="/usr/lib/lv2"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# JUCE marks its choice and switch parameters with lv2:portProperty, which the
-# schema defines for ports only; JUCE's and Ardour's LV2 hosts read those
-# marks to show the choices by name, so they stay. Every other finding fails.
-known_finding='^error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port>\|<http://lv2plug.in/ns/lv2core#portProperty>$'
 report="$(sord_validate $(find "$schemas" -name '*.ttl') "$bundle"/*.ttl 2>&1 || true)"
 findings="$(echo "$report" | awk '
     /^error:|^warning:/ { if (entry != "") print entry; entry = $0; next }
@@ -23,14 +19,16 @@ findings="$(echo "$report" | awk '
     NF                  { gsub(/^[ \t]+/, ""); entry = entry "|<" $0 ">" }
     END                 { if (entry != "") print entry }')"
 echo "sord_validate: $(echo "$report" | grep '^Found' || echo 'no summary')"
-unexpected="$(echo "$findings" | grep -v "$known_finding" | grep . || true)"
-[ -z "$unexpected" ] || fail "findings beyond the parameters' port properties:"$'\n'"$unexpected"
+[ -z "$(echo "$findings" | grep .)" ] || fail "sord_validate's findings:"$'\n'"$findings"
 
 # What the completion step adds beyond the schemas.
 grep -q 'a lv2:Plugin , lv2:LimiterPlugin , doap:Project' "$bundle/dsp.ttl" || fail "dsp.ttl lacks the limiter class"
 ! grep -q 'foaf:mbox <>' "$bundle/dsp.ttl" || fail "dsp.ttl still gives the Turtle file as the vendor's mailbox"
 grep -q -Pzo 'lv2:optionalFeature\n\t\tui:resize ,' "$bundle/ui.ttl" || fail "ui.ttl does not offer a resizable editor"
 grep -q 'rdfs:label "Program"' "$bundle/manifest.ttl" || fail "manifest.ttl does not describe the program property"
+[ "$(grep -c 'a lv2:InputPort , lv2:ControlPort' "$bundle/dsp.ttl")" -eq 13 ] ||
+    fail "dsp.ttl does not declare the eleven parameters as control ports beside free-wheeling and enabled"
+[ "$(grep -c 'units:unit units:\(db\|pc\)' "$bundle/dsp.ttl")" -eq 8 ] || fail "dsp.ttl lacks the parameters' units"
 
 # The completion step leaves a completed bundle as it is.
 copy="$(mktemp -d)"

@@ -33,11 +33,11 @@ mkdir "$work/lv2"
 ln -s "$(cd "$bundle" && pwd)" "$work/lv2/Torvane.lv2"
 export LV2_PATH="$work/lv2:/usr/lib/lv2"
 
-# jalv names each parameter by its URI's last segment and quits when its
-# standard input closes.
+# jalv sets control ports by their symbols, the parameter IDs, and quits when
+# its standard input closes.
 set +e
 sleep 4 |
-    timeout 30 jalv -p -n torvane-jalv -c torvane_oversampling=3 -c torvane_ceiling=-6 "$plugin_uri" >"$work/jalv.log" 2>&1
+    timeout 30 jalv -p -n torvane-jalv -c oversampling=3 -c ceiling=-6 "$plugin_uri" >"$work/jalv.log" 2>&1
 status=$?
 set -e
 cat "$work/jalv.log"
@@ -49,8 +49,8 @@ expect() {
 [ "$status" -eq 0 ] || { echo "FAIL: jalv exited with $status"; failures=$((failures + 1)); }
 expect "Plugin:       $plugin_uri"
 expect "Sample rate:  48000 Hz"
-expect "torvane_oversampling = 3.000000"
-expect "torvane_ceiling = -6.000000"
+expect "oversampling = 3.000000"
+expect "ceiling = -6.000000"
 ! grep -q "error" "$work/jalv.log" || { echo "FAIL: jalv reported an error"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "jalv run passed"

@@ -28,45 +28,34 @@ TEST (AudioThread, FirstChangeOfEachParameterAllocatesNothing)
 }
 
 // Every switch of the oversampling choice resets the newly chosen oversampler,
-// and every fifth block runs as the host's bypass, so this counts both. The
-// LV2 build also counts blocks for its parameter announcements.
+// and every fifth block runs as the host's bypass, so this counts both.
 TEST (AudioThread, ProcessingNeverAllocates)
 {
-    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Undefined, juce::AudioProcessor::wrapperType_LV2 })
+    auto processor = makeProcessor ({}, 48000.0, 512);
+    auto signal = noise (2, 2048, 1.0f);
+    float* channels[] { signal[0].data(), signal[1].data() };
+    juce::MidiBuffer midi;
+    long allocationsWhileProcessing = 0;
+
+    for (int block = 0; block < 400; ++block)
     {
-        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (wrapper));
-        std::unique_ptr<TorvaneAudioProcessor> processor;
+        processor->setParameterValue ("oversampling", (float) ((block / 3) % 4));
+        processor->setParameterValue ("mode", (float) (block % 3));
+        processor->setParameterValue ("power", block % 50 < 40 ? 1.0f : 0.0f);
+        processor->setParameterValue ("input", (float) (block % 24));
+        const auto length = block % 10 == 0 ? 2048 : (block % 7 == 0 ? 0 : 1 + block % 512);
 
-        {
-            const ScopedWrapperType type { wrapper };
-            processor = makeProcessor ({}, 48000.0, 512);
-        }
+        juce::AudioBuffer<float> buffer (channels, 2, length);
 
-        auto signal = noise (2, 2048, 1.0f);
-        float* channels[] { signal[0].data(), signal[1].data() };
-        juce::MidiBuffer midi;
-        long allocationsWhileProcessing = 0;
+        AllocationCounter::ScopedCount allocations;
 
-        for (int block = 0; block < 400; ++block)
-        {
-            processor->setParameterValue ("oversampling", (float) ((block / 3) % 4));
-            processor->setParameterValue ("mode", (float) (block % 3));
-            processor->setParameterValue ("power", block % 50 < 40 ? 1.0f : 0.0f);
-            processor->setParameterValue ("input", (float) (block % 24));
-            const auto length = block % 10 == 0 ? 2048 : (block % 7 == 0 ? 0 : 1 + block % 512);
+        if (block % 5 == 4)
+            processor->processBlockBypassed (buffer, midi);
+        else
+            processor->processBlock (buffer, midi);
 
-            juce::AudioBuffer<float> buffer (channels, 2, length);
-
-            AllocationCounter::ScopedCount allocations;
-
-            if (block % 5 == 4)
-                processor->processBlockBypassed (buffer, midi);
-            else
-                processor->processBlock (buffer, midi);
-
-            allocationsWhileProcessing += allocations.count();
-        }
-
-        EXPECT_EQ (allocationsWhileProcessing, 0);
+        allocationsWhileProcessing += allocations.count();
     }
+
+    EXPECT_EQ (allocationsWhileProcessing, 0);
 }

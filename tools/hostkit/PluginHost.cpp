@@ -144,6 +144,46 @@ namespace PluginHost
             plugin.getStateInformation (hostState);
             return hostState.toString();
         }
+
+        // The parameter values in a chunk, by ID: one PARAM element each, as
+        // JUCE's parameter state writes them.
+        juce::StringPairArray chunkParameterValues (const juce::MemoryBlock& chunk)
+        {
+            juce::StringPairArray values;
+
+            if (const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
+                for (auto* parameter : xml->getChildWithTagNameIterator ("PARAM"))
+                    values.set (parameter->getStringAttribute ("id"), parameter->getStringAttribute ("value"));
+
+            return values;
+        }
+
+        // An LV2 host keeps the parameters' control port values beside the
+        // chunk and restores both; the plug-in then runs the port values. So
+        // the state gets the chunk's values on the ports named by their IDs,
+        // as a host that saved this chunk would have saved them.
+        juce::String withPortValues (juce::String turtle, const juce::StringPairArray& values)
+        {
+            for (const auto& id : values.getAllKeys())
+            {
+                const auto port = turtle.indexOf ("lv2:symbol \"" + id + "\"");
+                const juce::String valueKey ("pset:value ");
+                const auto key = port < 0 ? -1 : turtle.indexOf (port, valueKey);
+
+                if (key < 0)
+                    continue;
+
+                const auto start = key + valueKey.length();
+                auto end = start;
+
+                while (end < turtle.length() && ! juce::String (" \t\n;]").containsChar (turtle[end]))
+                    ++end;
+
+                turtle = turtle.replaceSection (start, end - start, values[id]);
+            }
+
+            return turtle;
+        }
     }
 
     juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
@@ -178,8 +218,9 @@ namespace PluginHost
             // restores the rest of it as it found it.
             const auto turtle = hostStateText (plugin);
             const auto chunkText = lv2ChunkTextRange (turtle, plugin.getPluginDescription().fileOrIdentifier);
-            const auto swapped =
-                turtle.replaceSection (chunkText.getStart(), chunkText.getLength(), state.toBase64Encoding());
+            const auto swapped = withPortValues (
+                turtle.replaceSection (chunkText.getStart(), chunkText.getLength(), state.toBase64Encoding()),
+                chunkParameterValues (state));
             hostState.append (swapped.toRawUTF8(), swapped.getNumBytesAsUTF8());
         }
         else

@@ -56,3 +56,10 @@ amend(ui.ttl "lv2:optionalFeature\n\t\tui:[a-zA-Z]+ ,\n\t\topts:interface ,\n"
 amend(manifest.ttl "(<${PLUGIN_URI}:Program> \"0\"\\^\\^xsd:int ; \\] \\.\n)"
                    "\\1\n<${PLUGIN_URI}:Program>\n\ta <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n\trdfs:label \"Program\" ;\n\trdfs:comment \"The plug-in program that a preset selects.\" ;\n\trdfs:range xsd:int .\n"
                    "rdfs:label \"Program\"")
+
+# JUCE's parameters carry no unit that its LV2 generator could write; hosts
+# show the LV2 units beside the values of the parameters' control ports.
+amend(dsp.ttl "(\t\tlv2:symbol \"(input|ceiling|output|master)\" ;\n)"
+              "\\1\t\tunits:unit units:db ;\n" "units:unit units:db")
+amend(dsp.ttl "(\t\tlv2:symbol \"(shape|mix|edge|lowProtect)\" ;\n)"
+              "\\1\t\tunits:unit units:pc ;\n" "units:unit units:pc")

@@ -17,22 +17,6 @@ namespace ProcessorHarness
     using Signal = std::vector<std::vector<float>>;
     using Settings = std::map<std::string, float>;
 
-    // Processors made while one of these lives are made as that format's
-    // wrapper makes them, as JUCE's wrappers do it.
-    struct ScopedWrapperType
-    {
-        explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
-        {
-            juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-        }
-        ~ScopedWrapperType()
-        {
-            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        }
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedWrapperType)
-    };
-
     inline std::unique_ptr<TorvaneAudioProcessor> makeProcessor (const Settings& settings, double sampleRate,
                                                                  int maximumBlockSize, int numChannels = 2)
     {
