@@ -4,6 +4,12 @@ namespace
 {
     constexpr int announcementsPerSchedule = 2;
 
+    // The first announcement waits for a block: the host runs one only once it
+    // has set the plug-in up, and JUCE's LV2 wrapper attaches its listeners on
+    // the host's thread after constructing the processor. A plug-in the host
+    // never runs, or destroys right after a restore, announces nothing.
+    constexpr std::uint32_t blocksBeforeFirstAnnouncement = 1;
+
     // Once the count has moved on by two since an announcement, the block
     // that carried it has finished, so the next one goes out with a later block.
     constexpr std::uint32_t blocksBetweenAnnouncements = 2;
@@ -30,24 +36,29 @@ void Lv2ParameterAnnouncer::scheduleAnnouncements()
 {
     const juce::MessageManagerLock lock;
     announcementsDue = announcementsPerSchedule;
+    blocksAtLastStep = blocksProcessed.load (std::memory_order_relaxed);
     startTimer (pollMilliseconds);
 }
 
 void Lv2ParameterAnnouncer::blockProcessed() noexcept
 {
-    blocksProcessed.fetch_add (1, std::memory_order_relaxed);
+    blocksProcessed.fetch_add (1, std::memory_order_release);
 }
 
+// The acquiring load pairs with the audio thread's count: whatever the host
+// did before running that block, attaching the wrapper's listeners included,
+// is seen here before they are called.
 void Lv2ParameterAnnouncer::timerCallback()
 {
-    const auto blocks = blocksProcessed.load (std::memory_order_relaxed);
+    const auto blocks = blocksProcessed.load (std::memory_order_acquire);
     const auto isFirst = announcementsDue == announcementsPerSchedule;
+    const auto blocksNeeded = isFirst ? blocksBeforeFirstAnnouncement : blocksBetweenAnnouncements;
 
-    if (! isFirst && blocks - blocksAtLastAnnouncement < blocksBetweenAnnouncements)
+    if (blocks - blocksAtLastStep < blocksNeeded)
         return;
 
     announceAll();
-    blocksAtLastAnnouncement = blocks;
+    blocksAtLastStep = blocks;
 
     if (--announcementsDue == 0)
         stopTimer();

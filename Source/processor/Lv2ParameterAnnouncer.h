@@ -11,8 +11,9 @@
 // and Ardour show 0 for every parameter. Ardour also runs the plug-in once
 // right after restoring a session without reading what it sends, to measure
 // its latency. So after construction and after each restore, this has every
-// value announced twice, with at least one whole block between the two, so
-// that each announcement goes out with a block of its own.
+// value announced twice, the first after the host has run a block, the second
+// at least one whole block after the first, so that each announcement goes out
+// with a block of its own.
 //
 // The announcements reach the wrapper through the parameters' listener lists,
 // which take locks, so they are made on the message thread: the audio thread
@@ -42,7 +43,8 @@ private:
 
     // Message thread, or a thread holding the message manager's lock.
     int announcementsDue = 0;
-    std::uint32_t blocksAtLastAnnouncement = 0;
+    // The block count when announcements were last scheduled or made.
+    std::uint32_t blocksAtLastStep = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lv2ParameterAnnouncer)
 };

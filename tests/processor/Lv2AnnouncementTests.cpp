@@ -145,6 +145,27 @@ TEST_F (Lv2Announcements, RestoredValuesGoOutTwiceFromTheMessageThread)
     processor->removeListener (&log);
 }
 
+// JUCE's LV2 wrapper attaches its listeners on the host's thread after the
+// processor is made, and a host may restore a state and drop the plug-in
+// without running it: nothing is announced until the host has run a block.
+TEST_F (Lv2Announcements, NoneGoesOutBeforeTheHostRunsABlock)
+{
+    auto processor = makeLv2Processor();
+    processor->addListener (&log);
+    MessagePump::dispatchFor (100);
+    EXPECT_TRUE (log.takeEntries().empty()) << "after construction";
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    MessagePump::dispatchFor (100);
+    EXPECT_TRUE (log.takeEntries().empty()) << "after a restore";
+
+    playWhileDispatching (*processor, blocksPlayed, 300);
+    expectTwoAnnouncementsOfEach (log.takeEntries(), *processor);
+    processor->removeListener (&log);
+}
+
 TEST_F (Lv2Announcements, OtherFormatsHearNone)
 {
     auto processor = makeProcessor ({}, 48000.0, 512);
