@@ -60,9 +60,10 @@ namespace
     };
 }
 
-Renderer::Renderer (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse, bool compensate)
+Renderer::Renderer (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse, int latency, bool compensate)
     : plugin (pluginToUse),
       blockSize (blockSizeToUse),
+      latencySamples (latency),
       compensateLatency (compensate)
 {
 }
@@ -108,10 +109,9 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
         report.pluginSeconds += Clock::secondsNow() - beforePlugin;
         midi.clear();
 
-        // The plug-in settles its latency while it processes the first block.
         if (samplesRead == 0)
         {
-            report.latencySamples = plugin.getLatencySamples();
+            report.latencySamples = latencySamples;
             samplesToSkip = compensateLatency ? report.latencySamples : 0;
 
             if (delta != nullptr)

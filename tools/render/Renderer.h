@@ -29,7 +29,9 @@ struct RenderReport
 class Renderer
 {
 public:
-    Renderer (juce::AudioPluginInstance& plugin, int blockSize, bool compensateLatency);
+    // latencySamples is the plug-in's latency at the settings it renders with,
+    // as the host learned it on the message thread.
+    Renderer (juce::AudioPluginInstance& plugin, int blockSize, int latencySamples, bool compensateLatency);
 
     // delta, when given, receives the input as it lines up with the output,
     // minus the output: what the plug-in took away.
@@ -46,5 +48,6 @@ public:
 private:
     juce::AudioPluginInstance& plugin;
     const int blockSize;
+    const int latencySamples;
     const bool compensateLatency;
 };

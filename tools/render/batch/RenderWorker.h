@@ -49,4 +49,5 @@ private:
     const ParameterCatalogue& catalogue;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::MemoryBlock defaults;
+    int settledLatency = 0;
 };
