@@ -15,7 +15,7 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66 detect_deadlocks=0 suppressions
 
 build_dir="$TORVANE_ROOT/build-tsan"
 torvane_configure_thread_sanitized "$build_dir"
-cmake --build "$build_dir" --target TorvaneHostTests TorvaneRenderTests
+cmake --build "$build_dir" --target TorvaneHostTests torvane-render
 
 test_home="$(mktemp -d)"
 trap 'rm -rf "$test_home"' EXIT
@@ -37,4 +37,15 @@ run_checked() {
 
 run_checked "$build_dir/tests/TorvaneHostTests" \
     --gtest_filter='Formats/HostThreading.*:Formats/EditorHost.*:Formats/HostState.*'
-run_checked "$build_dir/tests/TorvaneRenderTests" --gtest_filter='RenderBatch.EachFileComesOut*'
+# The render tool's workers: the built-in demo, then a batch of three copies of
+# it on three workers, each with a plug-in instance of its own. Its output is
+# checked by the Release stage; here only ThreadSanitizer's verdict counts.
+render_folder="$(mktemp -d)"
+trap 'rm -rf "$test_home" "$render_folder"' EXIT
+render="$build_dir/tools/render/torvane-render"
+(
+    cd "$render_folder"
+    run_checked "$render" >/dev/null
+    for copy in a b c; do cp torvane-demo.wav "$copy.wav"; done
+    run_checked "$render" --jobs 3 --out-dir batch a.wav b.wav c.wav >/dev/null
+)
