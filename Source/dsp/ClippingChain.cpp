@@ -1,5 +1,6 @@
 #include "dsp/ClippingChain.h"
 
+#include "dsp/BadSamples.h"
 #include "dsp/ClipCurves.h"
 
 namespace
@@ -305,6 +306,10 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     switchOversampling (choice);
 
     auto channels = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) preparedChannels));
+
+    // Before anything reads the block, the delayed input of a bypass included:
+    // nothing non-finite may reach the filters, the meters or the host.
+    BadSamples::silenceInBlock (channels);
 
     // At the host rate there is no latency, so the input itself is the aligned
     // dry signal; the oversampled path fills the buffer with the delayed input.

@@ -351,6 +351,16 @@ namespace PanelGeometry
         return d;
     }
 
+    CurveAxisCaptions curveAxisCaptions (Area graph)
+    {
+        return { { juce::roundToInt (graph.getX()), juce::roundToInt (graph.getBottom() - 0.01f * graph.getHeight()),
+                   juce::roundToInt (graph.getWidth()), 18 },
+                 Area (graph.getX() - 0.1f * graph.getWidth(), graph.getY(), 0.15f * graph.getWidth(),
+                       graph.getHeight())
+                     .toNearestInt(),
+                 0.06f * graph.getHeight() };
+    }
+
     int gridLineX (Area graph, int line)
     {
         return roundedToInt (graph.getX() + graph.getWidth() * (float) line / 8.0f);

@@ -113,6 +113,18 @@ namespace PanelGeometry
     };
 
     CurveDisplay curveDisplay (Area section);
+
+    // "INPUT" under the graph, over its bottom edge; "OUTPUT" laid out in its
+    // box upright and turned a quarter anticlockwise about the box's centre,
+    // so that it reads upwards along the graph's left edge.
+    struct CurveAxisCaptions
+    {
+        juce::Rectangle<int> input;
+        juce::Rectangle<int> output;
+        float fontHeight;
+    };
+
+    CurveAxisCaptions curveAxisCaptions (Area graph);
     int gridLineX (Area graph, int line);
     int gridLineY (Area graph, int line);
 

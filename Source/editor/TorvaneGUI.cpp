@@ -1,6 +1,7 @@
 #include "editor/TorvaneGUI.h"
 
 #include "BinaryData.h"
+#include "editor/PanelGeometry.h"
 #include "processor/ParameterLayout.h"
 #include "processor/TorvaneAudioProcessor.h"
 
@@ -37,6 +38,8 @@ namespace
 TorvaneGUI::TorvaneGUI (TorvaneAudioProcessor& p)
     : processor (p)
 {
+    // The body is painted edge to edge, so nothing behind the panel needs painting.
+    setOpaque (true);
     logo = loadLogo();
 
     setUpKnobs();
@@ -53,6 +56,7 @@ TorvaneGUI::TorvaneGUI (TorvaneAudioProcessor& p)
 
     readPowerState();
     updateValueLabels();
+    readings = takeReadings();
     startTimer (33);
 }
 
@@ -172,10 +176,51 @@ void TorvaneGUI::selectParameterIndex (const char* parameterId, int index)
     processor.setParameterValue (parameterId, (float) index);
 }
 
+// Switching the plug-in on or off changes the look of nearly everything, so
+// the whole panel is repainted then, and only then.
 void TorvaneGUI::readPowerState()
 {
-    powerOn = powerButton.isOn = processor.isPowerOn();
-    powerButton.repaint();
+    const auto isOn = processor.isPowerOn();
+
+    if (isOn == powerOn && isOn == powerButton.isOn)
+        return;
+
+    powerOn = powerButton.isOn = isOn;
+    repaint();
+}
+
+TorvaneGUI::Readings TorvaneGUI::takeReadings() const
+{
+    const auto litLevel = [this] (float level) {
+        return PanelGeometry::litSegments (shownLevel (level, powerOn), PanelGeometry::levelSegments);
+    };
+    const auto clipAmount = shownLevel (processor.getClipAmount(), powerOn);
+
+    return { { litLevel (processor.getInputLevel (0)), litLevel (processor.getInputLevel (1)),
+               litLevel (processor.getOutputLevel (0)), litLevel (processor.getOutputLevel (1)) },
+             PanelGeometry::litSegments (clipAmount, PanelGeometry::clipSegments),
+             clipAmountText (clipAmount),
+             currentCurveInputs() };
+}
+
+// Only the parts whose picture differs from the last sample's are repainted;
+// with the transport stopped and nothing turned, nothing is.
+void TorvaneGUI::showReadings (const Readings& latest)
+{
+    for (size_t i = 0; i < moving.levelBars.size(); ++i)
+        if (latest.litLevelSegments[i] != readings.litLevelSegments[i])
+            repaint (moving.levelBars[i]);
+
+    if (latest.litClipSegments != readings.litClipSegments)
+        repaint (moving.clipBar);
+
+    if (latest.clipText != readings.clipText)
+        repaint (moving.clipReadout);
+
+    if (latest.curve != readings.curve)
+        repaint (moving.curve);
+
+    readings = latest;
 }
 
 void TorvaneGUI::timerCallback()
@@ -193,7 +238,7 @@ void TorvaneGUI::timerCallback()
         oversamplingButtons[i].setToggleState (oversampling == (int) i, juce::dontSendNotification);
 
     updateValueLabels();
-    repaint();
+    showReadings (takeReadings());
 }
 
 void TorvaneGUI::updateValueLabels()

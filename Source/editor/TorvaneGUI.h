@@ -11,6 +11,13 @@ class TorvaneAudioProcessor;
 
 // The plug-in's face below the menu bar: every control, the meters and the
 // transfer curve. A 33 ms timer keeps it in step with the processor.
+//
+// What does not move (the body, captions, scales, meter troughs, the brand
+// panel, the knobs' faces) is drawn once into an image for each size, pixel
+// scale, power state and graphics mode, and every repaint starts from it. The
+// timer samples what moves (the meters' lit segments, the clip read-out, the
+// curve's inputs) and repaints only the parts whose picture changed; each
+// repaint draws those parts from that sample.
 class TorvaneGUI : public juce::Component, public juce::Timer
 {
 public:
@@ -19,14 +26,19 @@ public:
     public:
         explicit RotaryKnobLookAndFeel (TorvaneGUI& owner);
 
+        // The whole knob, or without its face while the panel's cached layer holds it.
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+        // What does not turn: the shaded dome and the grey track.
+        static void drawFace (juce::Graphics&, int x, int y, int width, int height);
 
     private:
         struct Geometry;
 
         static void drawDome (juce::Graphics&, const Geometry&);
-        void drawArcs (juce::Graphics&, const Geometry&, float angle) const;
+        static void drawTrack (juce::Graphics&, const Geometry&);
+        void drawValueArc (juce::Graphics&, const Geometry&, float angle) const;
         void drawPointer (juce::Graphics&, const Geometry&, float angle) const;
 
         TorvaneGUI* panel;
@@ -77,6 +89,9 @@ public:
         float ceilingGain;
         float shape;
         int mode;
+
+        bool operator== (const CurveInputs&) const;
+        bool operator!= (const CurveInputs& other) const { return ! (*this == other); }
     };
 
     explicit TorvaneGUI (TorvaneAudioProcessor&);
@@ -99,6 +114,10 @@ public:
     static juce::String clipAmountText (float clipAmount);
 
     juce::Colour captionColour() const;
+
+    // Off, every repaint draws the whole panel and the knobs from scratch, in
+    // the order of its layers; drawn either way, the picture is the same.
+    void setCachesStaticLayers (bool shouldCache);
 
     TorvaneAudioProcessor& processor;
 
@@ -124,6 +143,41 @@ private:
         juce::String caption;
     };
 
+    // What the meters and the curve show, sampled at each tick.
+    struct Readings
+    {
+        std::array<int, 4> litLevelSegments;    // input left and right, output left and right
+        int litClipSegments;
+        juce::String clipText;
+        CurveInputs curve;
+    };
+
+    // Where each moving part draws, for repainting only what changed.
+    struct MovingAreas
+    {
+        std::array<juce::Rectangle<int>, 4> levelBars;
+        juce::Rectangle<int> clipBar, clipReadout, curve;
+    };
+
+    // Which of the panel's layers a pass draws: the unchanging ones go into
+    // the cached image, the moving ones over it on every repaint.
+    enum class Layers
+    {
+        unchanging,
+        moving,
+        all
+    };
+
+    struct StaticLayerKey
+    {
+        int width, height;
+        float scale;
+        bool powerOn;
+        int graphicsMode;
+
+        bool operator== (const StaticLayerKey&) const;
+    };
+
     std::array<juce::Slider*, 8> knobs();
     std::array<juce::TextButton*, 7> segmentButtons();
 
@@ -135,6 +189,11 @@ private:
     void selectParameterIndex (const char* parameterId, int index);
     void readPowerState();
 
+    Readings takeReadings() const;
+    void showReadings (const Readings&);
+    static MovingAreas movingAreas (float width, float height);
+    static juce::Rectangle<int> levelBarExtent (juce::Rectangle<float> bar);
+
     void placeValueLabel (juce::Label&, juce::Rectangle<float> knobBounds, bool below);
 
     static juce::PathStrokeType roundedStroke (float thickness);
@@ -144,20 +203,28 @@ private:
     static void drawText (juce::Graphics&, const juce::String&, juce::Rectangle<int>, juce::FontOptions,
                           juce::Justification, int maximumLines = 1);
 
+    // Moving parts are drawn in every pass but the unchanging one, and over
+    // the cached layer only where the repaint reaches them.
+    static bool drawsMovingPart (const juce::Graphics&, Layers, juce::Rectangle<int> area);
+
+    void drawStaticLayer (juce::Graphics&);
+    void paintLayers (juce::Graphics&, Layers);
+    void drawKnobFaces (juce::Graphics&);
+
     void drawBackground (juce::Graphics&);
     void drawHeader (juce::Graphics&);
-    void drawBody (juce::Graphics&);
+    void drawBody (juce::Graphics&, Layers);
     void drawSectionPanel (juce::Graphics&, juce::Rectangle<float> area, float corner);
     void drawKnobCaption (juce::Graphics&, const KnobCaption&);
     void drawFooter (juce::Graphics&);
 
-    void drawLevelMeter (juce::Graphics&, juce::Rectangle<float> area, const juce::String& caption, float left,
-                         float right);
-    void drawLevelBar (juce::Graphics&, juce::Rectangle<float> bar, float level);
-    void drawClipMeter (juce::Graphics&, juce::Rectangle<float> area, float clipAmount);
+    void drawLevelMeter (juce::Graphics&, Layers, juce::Rectangle<float> area, const juce::String& caption, int litLeft,
+                         int litRight);
+    void drawLevelBar (juce::Graphics&, Layers, juce::Rectangle<float> bar, int litSegments);
+    void drawClipMeter (juce::Graphics&, Layers, juce::Rectangle<float> area);
     juce::Colour meterSegmentColour (int index, int segmentCount, float brightnessBase) const;
 
-    void drawCurveDisplay (juce::Graphics&, juce::Rectangle<float> section);
+    void drawCurveDisplay (juce::Graphics&, Layers, juce::Rectangle<float> section);
     void drawCurveGrid (juce::Graphics&, juce::Rectangle<float> graph);
     void drawCurve (juce::Graphics&, juce::Rectangle<float> graph);
     void drawCurveAxisCaptions (juce::Graphics&, juce::Rectangle<float> graph);
@@ -190,6 +257,13 @@ public:
 
 private:
     bool powerOn = true;
+
+    Readings readings {};
+    MovingAreas moving {};
+
+    bool cachesStaticLayers = true;
+    juce::Image staticLayer;
+    StaticLayerKey staticLayerKey {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneGUI)
 };

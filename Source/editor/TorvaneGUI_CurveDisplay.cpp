@@ -42,6 +42,13 @@ float TorvaneGUI::displayCurve (float x, const CurveInputs& inputs)
     return juce::jlimit (-ceiling, ceiling, juce::jlimit (-ceiling, ceiling, v) * inputs.driveGain);
 }
 
+bool TorvaneGUI::CurveInputs::operator== (const CurveInputs& other) const
+{
+    return juce::exactlyEqual (inputGain, other.inputGain) && juce::exactlyEqual (driveGain, other.driveGain)
+           && juce::exactlyEqual (ceilingGain, other.ceilingGain) && juce::exactlyEqual (shape, other.shape)
+           && mode == other.mode;
+}
+
 TorvaneGUI::CurveInputs TorvaneGUI::currentCurveInputs() const
 {
     return { juce::Decibels::decibelsToGain ((float) inputKnob.getValue()),
@@ -50,27 +57,35 @@ TorvaneGUI::CurveInputs TorvaneGUI::currentCurveInputs() const
              processor.getMode() };
 }
 
-void TorvaneGUI::drawCurveDisplay (juce::Graphics& g, juce::Rectangle<float> section)
+// The graph's frame and grid do not move; the curve moves with the knobs and
+// the axis captions lie over it.
+void TorvaneGUI::drawCurveDisplay (juce::Graphics& g, Layers layers, juce::Rectangle<float> section)
 {
-    drawSectionPanel (g, section, 14.0f);
     const auto display = PanelGeometry::curveDisplay (section);
-
-    g.setColour (captionColour());
-    drawText (g, "MODE", display.modeCaption, juce::FontOptions (display.modeFontHeight, juce::Font::bold),
-              juce::Justification::centredLeft);
-    drawText (g, "SHAPE", display.shapeCaption, juce::FontOptions (display.shapeFontHeight, juce::Font::bold),
-              juce::Justification::centred);
-
     const auto graph = display.graph;
-    g.setColour (graphBackgroundColour);
-    g.fillRoundedRectangle (graph, 10.0f);
-    g.setColour (graphOutlineColour);
-    g.drawRoundedRectangle (graph, 10.0f, 1.2f);
 
-    if (! powerOn)
+    if (layers != Layers::moving)
+    {
+        drawSectionPanel (g, section, 14.0f);
+
+        g.setColour (captionColour());
+        drawText (g, "MODE", display.modeCaption, juce::FontOptions (display.modeFontHeight, juce::Font::bold),
+                  juce::Justification::centredLeft);
+        drawText (g, "SHAPE", display.shapeCaption, juce::FontOptions (display.shapeFontHeight, juce::Font::bold),
+                  juce::Justification::centred);
+
+        g.setColour (graphBackgroundColour);
+        g.fillRoundedRectangle (graph, 10.0f);
+        g.setColour (graphOutlineColour);
+        g.drawRoundedRectangle (graph, 10.0f, 1.2f);
+
+        if (powerOn)
+            drawCurveGrid (g, graph);
+    }
+
+    if (! powerOn || ! drawsMovingPart (g, layers, moving.curve))
         return;
 
-    drawCurveGrid (g, graph);
     drawCurve (g, graph);
     drawCurveAxisCaptions (g, graph);
 }
@@ -100,7 +115,7 @@ void TorvaneGUI::drawCurveGrid (juce::Graphics& g, juce::Rectangle<float> graph)
 
 void TorvaneGUI::drawCurve (juce::Graphics& g, juce::Rectangle<float> graph)
 {
-    const auto inputs = currentCurveInputs();
+    const auto& inputs = readings.curve;
     juce::Path curve;
 
     for (int i = 0; i < curvePoints; ++i)
@@ -135,20 +150,15 @@ void TorvaneGUI::drawCurve (juce::Graphics& g, juce::Rectangle<float> graph)
 // "INPUT" overlaps the graph's bottom edge; "OUTPUT" reads upwards along its left edge.
 void TorvaneGUI::drawCurveAxisCaptions (juce::Graphics& g, juce::Rectangle<float> graph)
 {
-    const juce::FontOptions font (0.06f * graph.getHeight(), juce::Font::bold);
+    const auto captions = PanelGeometry::curveAxisCaptions (graph);
+    const juce::FontOptions font (captions.fontHeight, juce::Font::bold);
     g.setColour (textDimColour);
 
-    drawText (g, "INPUT",
-              { juce::roundToInt (graph.getX()), juce::roundToInt (graph.getBottom() - 0.01f * graph.getHeight()),
-                juce::roundToInt (graph.getWidth()), 18 },
-              font, juce::Justification::centred);
+    drawText (g, "INPUT", captions.input, font, juce::Justification::centred);
 
-    const auto outputArea = juce::Rectangle<float> (graph.getX() - 0.1f * graph.getWidth(), graph.getY(),
-                                                    0.15f * graph.getWidth(), graph.getHeight())
-                                .toNearestInt();
-    const auto centre = outputArea.toFloat().getCentre();
+    const auto centre = captions.output.toFloat().getCentre();
 
     juce::Graphics::ScopedSaveState savedState (g);
     g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
-    drawText (g, "OUTPUT", outputArea, font, juce::Justification::centred);
+    drawText (g, "OUTPUT", captions.output, font, juce::Justification::centred);
 }

@@ -24,6 +24,7 @@ void TorvaneGUI::resized()
         oversamplingButtons[i].setBounds (bounds.oversamplingButtons[i]);
 
     footerArea = bounds.footer;
+    moving = movingAreas ((float) getWidth(), (float) getHeight());
 
     const auto all = knobs();
 
@@ -44,4 +45,39 @@ void TorvaneGUI::placeValueLabel (juce::Label& label, juce::Rectangle<float> kno
         label.setBounds (x, roundedToInt (knobBounds.getBottom()), w, 20);
     else
         label.setBounds (x, roundedToInt (knobBounds.getBottom() - 1.0f), w, 22);
+}
+
+// The top segment reaches a few pixels above the trough, and a lit segment's
+// outline lies a pixel outside it.
+juce::Rectangle<int> TorvaneGUI::levelBarExtent (juce::Rectangle<float> bar)
+{
+    const auto top = PanelGeometry::levelSegment (bar, PanelGeometry::levelSegments - 1);
+    return bar.getUnion (top.expanded (1.0f)).getSmallestIntegerContainer().expanded (1);
+}
+
+// Each moving part's box with what reaches past it: the glow of the curve, and
+// the axis captions drawn over it.
+TorvaneGUI::MovingAreas TorvaneGUI::movingAreas (float width, float height)
+{
+    const auto body = PanelGeometry::body (width, height);
+    const auto input = PanelGeometry::levelMeter (body.inputMeter);
+    const auto output = PanelGeometry::levelMeter (body.outputMeter);
+    const auto section = PanelGeometry::centreSection (body, width);
+    const auto clip = PanelGeometry::clipMeter (PanelGeometry::clipMeterArea (section));
+    const auto graph = PanelGeometry::curveDisplay (section).graph;
+    const auto captions = PanelGeometry::curveAxisCaptions (graph);
+
+    // Turned about its centre, the upright caption's box lies across; the
+    // text keeps to a line's height around the centre.
+    const auto outputCaption = juce::Rectangle<float> (2.0f * captions.fontHeight, (float) captions.output.getWidth())
+                                   .withCentre (captions.output.toFloat().getCentre())
+                                   .getSmallestIntegerContainer();
+
+    const auto around = [] (juce::Rectangle<float> area) { return area.getSmallestIntegerContainer().expanded (1); };
+
+    return { { levelBarExtent (input.bars[0]), levelBarExtent (input.bars[1]), levelBarExtent (output.bars[0]),
+               levelBarExtent (output.bars[1]) },
+             around (clip.bar),
+             clip.readout.expanded (2),
+             around (graph.expanded (4.0f)).getUnion (captions.input.expanded (2)).getUnion (outputCaption) };
 }

@@ -28,6 +28,11 @@ juce::String TorvaneGUI::clipAmountText (float clipAmount)
     return juce::String (roundedToInt (clipAmount * 100.0f)) + "%";
 }
 
+bool TorvaneGUI::drawsMovingPart (const juce::Graphics& g, Layers layers, juce::Rectangle<int> area)
+{
+    return layers == Layers::all || (layers == Layers::moving && g.clipRegionIntersects (area));
+}
+
 // Red at the top, amber below it, and the rest graded in brightness from the bottom up.
 juce::Colour TorvaneGUI::meterSegmentColour (int index, int segmentCount, float brightnessBase) const
 {
@@ -45,18 +50,26 @@ juce::Colour TorvaneGUI::meterSegmentColour (int index, int segmentCount, float 
     return meterOnColour.withMultipliedBrightness (brightnessBase + 0.1f * position);
 }
 
-void TorvaneGUI::drawLevelMeter (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption,
-                                 float left, float right)
+// The section, its caption, troughs and scales do not move; the segments do.
+void TorvaneGUI::drawLevelMeter (juce::Graphics& g, Layers layers, juce::Rectangle<float> area,
+                                 const juce::String& caption, int litLeft, int litRight)
 {
-    drawSectionPanel (g, area, 12.0f);
     const auto meter = PanelGeometry::levelMeter (area);
+    const auto unchanging = layers != Layers::moving;
 
-    g.setColour (captionColour());
-    drawText (g, caption, meter.caption, juce::FontOptions (meter.captionFontHeight, juce::Font::bold),
-              juce::Justification::centred);
+    if (unchanging)
+    {
+        drawSectionPanel (g, area, 12.0f);
+        g.setColour (captionColour());
+        drawText (g, caption, meter.caption, juce::FontOptions (meter.captionFontHeight, juce::Font::bold),
+                  juce::Justification::centred);
+    }
 
-    drawLevelBar (g, meter.bars[0], shownLevel (left, powerOn));
-    drawLevelBar (g, meter.bars[1], shownLevel (right, powerOn));
+    drawLevelBar (g, layers, meter.bars[0], litLeft);
+    drawLevelBar (g, layers, meter.bars[1], litRight);
+
+    if (! unchanging)
+        return;
 
     const juce::FontOptions channelFont (meter.channelFontHeight, juce::Font::bold);
     g.setColour (powerOn ? textDimColour : textMutedColour.brighter (0.15f));
@@ -71,20 +84,24 @@ void TorvaneGUI::drawLevelMeter (juce::Graphics& g, juce::Rectangle<float> area,
         drawText (g, scale[j], meter.scaleLabels[j], scaleFont, juce::Justification::centredRight);
 }
 
-void TorvaneGUI::drawLevelBar (juce::Graphics& g, juce::Rectangle<float> bar, float level)
+void TorvaneGUI::drawLevelBar (juce::Graphics& g, Layers layers, juce::Rectangle<float> bar, int litSegments)
 {
-    drawTrough (g, bar);
-    const auto lit = PanelGeometry::litSegments (level, PanelGeometry::levelSegments);
+    if (layers != Layers::moving)
+        drawTrough (g, bar);
+
+    if (! drawsMovingPart (g, layers, levelBarExtent (bar)))
+        return;
 
     for (int i = 0; i < PanelGeometry::levelSegments; ++i)
     {
         const auto segment = PanelGeometry::levelSegment (bar, i);
-        const auto colour = i < lit ? meterSegmentColour (i, PanelGeometry::levelSegments, 0.92f) : meterOffColour;
+        const auto colour =
+            i < litSegments ? meterSegmentColour (i, PanelGeometry::levelSegments, 0.92f) : meterOffColour;
 
         g.setColour (colour);
         g.fillRect (segment);
 
-        if (i < lit)
+        if (i < litSegments)
         {
             g.setColour (colour.withAlpha ((juce::uint8) 0x57));
             g.drawRect (segment.expanded (1.0f), 1.0f);
@@ -92,37 +109,48 @@ void TorvaneGUI::drawLevelBar (juce::Graphics& g, juce::Rectangle<float> bar, fl
     }
 }
 
-void TorvaneGUI::drawClipMeter (juce::Graphics& g, juce::Rectangle<float> area, float clipAmount)
+void TorvaneGUI::drawClipMeter (juce::Graphics& g, Layers layers, juce::Rectangle<float> area)
 {
-    drawSectionPanel (g, area, 10.0f);
-    const auto amount = shownLevel (clipAmount, powerOn);
     const auto meter = PanelGeometry::clipMeter (area);
+    const auto unchanging = layers != Layers::moving;
 
-    g.setColour (captionColour());
-    drawText (g, "CLIP AMOUNT", meter.caption, juce::FontOptions (meter.captionFontHeight, juce::Font::bold),
-              juce::Justification::centredLeft, 2);
-
-    drawTrough (g, meter.bar);
-    const auto lit = PanelGeometry::litSegments (amount, PanelGeometry::clipSegments);
-
-    for (int i = 0; i < PanelGeometry::clipSegments; ++i)
+    if (unchanging)
     {
-        g.setColour (i < lit ? meterSegmentColour (i, PanelGeometry::clipSegments, 0.78f) : meterOffColour);
-        g.fillRect (PanelGeometry::clipSegment (meter.bar, i));
+        drawSectionPanel (g, area, 10.0f);
+        g.setColour (captionColour());
+        drawText (g, "CLIP AMOUNT", meter.caption, juce::FontOptions (meter.captionFontHeight, juce::Font::bold),
+                  juce::Justification::centredLeft, 2);
+        drawTrough (g, meter.bar);
     }
 
-    const std::array<const char*, 5> scale { "100%", "75%", "50%", "25%", "0%" };
-    const std::array<juce::Justification, 5> placement { juce::Justification::topLeft, juce::Justification::centredLeft,
-                                                         juce::Justification::centredLeft,
-                                                         juce::Justification::centredLeft,
-                                                         juce::Justification::bottomLeft };
-    const juce::FontOptions scaleFont (meter.scaleFontHeight, juce::Font::plain);
-    g.setColour (powerOn ? textDimColour : textMutedColour.brighter (0.15f));
+    if (drawsMovingPart (g, layers, meter.bar.getSmallestIntegerContainer()))
+    {
+        for (int i = 0; i < PanelGeometry::clipSegments; ++i)
+        {
+            g.setColour (i < readings.litClipSegments ? meterSegmentColour (i, PanelGeometry::clipSegments, 0.78f)
+                                                      : meterOffColour);
+            g.fillRect (PanelGeometry::clipSegment (meter.bar, i));
+        }
+    }
 
-    for (size_t j = 0; j < scale.size(); ++j)
-        drawText (g, scale[j], meter.scaleLabels[j], scaleFont, placement[j]);
+    if (unchanging)
+    {
+        const std::array<const char*, 5> scale { "100%", "75%", "50%", "25%", "0%" };
+        const std::array<juce::Justification, 5> placement {
+            juce::Justification::topLeft, juce::Justification::centredLeft, juce::Justification::centredLeft,
+            juce::Justification::centredLeft, juce::Justification::bottomLeft
+        };
+        const juce::FontOptions scaleFont (meter.scaleFontHeight, juce::Font::plain);
+        g.setColour (powerOn ? textDimColour : textMutedColour.brighter (0.15f));
 
-    g.setColour (powerOn ? accentColour : textMutedColour);
-    drawText (g, clipAmountText (amount), meter.readout, juce::FontOptions (meter.readoutFontHeight, juce::Font::bold),
-              juce::Justification::centredLeft);
+        for (size_t j = 0; j < scale.size(); ++j)
+            drawText (g, scale[j], meter.scaleLabels[j], scaleFont, placement[j]);
+    }
+
+    if (drawsMovingPart (g, layers, meter.readout))
+    {
+        g.setColour (powerOn ? accentColour : textMutedColour);
+        drawText (g, readings.clipText, meter.readout, juce::FontOptions (meter.readoutFontHeight, juce::Font::bold),
+                  juce::Justification::centredLeft);
+    }
 }

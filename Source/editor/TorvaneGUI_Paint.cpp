@@ -1,13 +1,78 @@
 #include "editor/TorvaneGUI.h"
 
 #include "editor/PanelGeometry.h"
-#include "processor/TorvaneAudioProcessor.h"
 
 void TorvaneGUI::paint (juce::Graphics& g)
 {
-    drawBackground (g);
-    drawHeader (g);
-    drawBody (g);
+    if (! cachesStaticLayers)
+    {
+        paintLayers (g, Layers::all);
+        return;
+    }
+
+    drawStaticLayer (g);
+    paintLayers (g, Layers::moving);
+}
+
+void TorvaneGUI::setCachesStaticLayers (bool shouldCache)
+{
+    cachesStaticLayers = shouldCache;
+    staticLayer = {};
+    repaint();
+}
+
+bool TorvaneGUI::StaticLayerKey::operator== (const StaticLayerKey& other) const
+{
+    return width == other.width && height == other.height && juce::exactlyEqual (scale, other.scale)
+           && powerOn == other.powerOn && graphicsMode == other.graphicsMode;
+}
+
+// Drawn at the pixel scale of the context it goes to, so that it stays as
+// sharp as drawing straight into it on a scaled display.
+void TorvaneGUI::drawStaticLayer (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const StaticLayerKey key { getWidth(), getHeight(), scale, powerOn, graphicsMode };
+
+    if (staticLayer.isNull() || ! (key == staticLayerKey))
+    {
+        staticLayer = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                                   juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), false,
+                                   juce::SoftwareImageType());
+        juce::Graphics layer (staticLayer);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        paintLayers (layer, Layers::unchanging);
+        drawKnobFaces (layer);
+        staticLayerKey = key;
+    }
+
+    if (juce::approximatelyEqual (scale, 1.0f))
+        g.drawImageAt (staticLayer, 0, 0);
+    else
+        g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void TorvaneGUI::paintLayers (juce::Graphics& g, Layers layers)
+{
+    if (layers != Layers::moving)
+    {
+        drawBackground (g);
+        drawHeader (g);
+    }
+
+    drawBody (g, layers);
+}
+
+// Where each knob lies over the panel, as the knob itself would draw them.
+void TorvaneGUI::drawKnobFaces (juce::Graphics& g)
+{
+    for (auto* knob : knobs())
+    {
+        juce::Graphics::ScopedSaveState savedState (g);
+        g.reduceClipRegion (knob->getBounds());
+        g.setOrigin (knob->getPosition());
+        RotaryKnobLookAndFeel::drawFace (g, 0, 0, knob->getWidth(), knob->getHeight());
+    }
 }
 
 void TorvaneGUI::drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
@@ -66,18 +131,22 @@ void TorvaneGUI::drawHeader (juce::Graphics& g)
               juce::FontOptions (0.62f * subtitleArea.getHeight(), juce::Font::plain), juce::Justification::centred);
 }
 
-void TorvaneGUI::drawBody (juce::Graphics& g)
+void TorvaneGUI::drawBody (juce::Graphics& g, Layers layers)
 {
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
     const auto body = PanelGeometry::body (width, height);
+    const auto& lit = readings.litLevelSegments;
 
-    drawLevelMeter (g, body.inputMeter, "INPUT", processor.getInputLevel (0), processor.getInputLevel (1));
-    drawLevelMeter (g, body.outputMeter, "OUTPUT", processor.getOutputLevel (0), processor.getOutputLevel (1));
+    drawLevelMeter (g, layers, body.inputMeter, "INPUT", lit[0], lit[1]);
+    drawLevelMeter (g, layers, body.outputMeter, "OUTPUT", lit[2], lit[3]);
 
     const auto section = PanelGeometry::centreSection (body, width);
-    drawCurveDisplay (g, section);
-    drawClipMeter (g, PanelGeometry::clipMeterArea (section), processor.getClipAmount());
+    drawCurveDisplay (g, layers, section);
+    drawClipMeter (g, layers, PanelGeometry::clipMeterArea (section));
+
+    if (layers == Layers::moving)
+        return;
 
     for (size_t i = 0; i < 3; ++i)
         drawKnobCaption (g, knobCaptions[i]);

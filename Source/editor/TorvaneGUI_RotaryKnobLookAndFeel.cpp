@@ -27,13 +27,17 @@ struct TorvaneGUI::RotaryKnobLookAndFeel::Geometry
           body ({ (float) x + ((float) width - size) / 2.0f + 0.06f * size,
                   (float) y + ((float) height - size) / 2.0f + 0.06f * size, 0.88f * size, 0.88f * size }),
           cap (body.getX() + 0.1f * size, body.getY() + 0.1f * size, body.getWidth() - 0.2f * size,
-               body.getWidth() - 0.2f * size)
+               body.getWidth() - 0.2f * size),
+          arcRadius (juce::jmax (0.0f, body.getWidth() - 2.0f * 0.03f * size) / 2.0f),
+          arcCentre (body.getX() + 0.03f * size + arcRadius, body.getY() + 0.03f * size + arcRadius)
     {
     }
 
     float size;
     juce::Rectangle<float> body;
     juce::Rectangle<float> cap;
+    float arcRadius;
+    juce::Point<float> arcCentre;
 };
 
 TorvaneGUI::RotaryKnobLookAndFeel::RotaryKnobLookAndFeel (TorvaneGUI& owner)
@@ -47,12 +51,24 @@ void TorvaneGUI::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
     const Geometry knob (x, y, width, height);
     const auto angle = knobStartAngle + sliderPosProportional * knobAngleRange;
 
-    drawDome (g, knob);
-    drawArcs (g, knob, angle);
+    if (! panel->cachesStaticLayers)
+    {
+        drawDome (g, knob);
+        drawTrack (g, knob);
+    }
+
+    drawValueArc (g, knob, angle);
     drawPointer (g, knob, angle);
 
     g.setColour (outerRingColour);
     g.drawEllipse (knob.body, 1.0f);
+}
+
+void TorvaneGUI::RotaryKnobLookAndFeel::drawFace (juce::Graphics& g, int x, int y, int width, int height)
+{
+    const Geometry knob (x, y, width, height);
+    drawDome (g, knob);
+    drawTrack (g, knob);
 }
 
 void TorvaneGUI::RotaryKnobLookAndFeel::drawDome (juce::Graphics& g, const Geometry& knob)
@@ -79,27 +95,32 @@ void TorvaneGUI::RotaryKnobLookAndFeel::drawDome (juce::Graphics& g, const Geome
     g.fillEllipse (highlight);
 }
 
-// The grey track over the whole sweep, then the value arc with a soft glow under it.
-void TorvaneGUI::RotaryKnobLookAndFeel::drawArcs (juce::Graphics& g, const Geometry& knob, float angle) const
+// The grey track over the whole sweep.
+void TorvaneGUI::RotaryKnobLookAndFeel::drawTrack (juce::Graphics& g, const Geometry& knob)
 {
-    const auto s = knob.size;
-    const auto inset = 0.03f * s;
-    const auto radius = juce::jmax (0.0f, knob.body.getWidth() - 2.0f * inset) / 2.0f;
-    const auto centreX = knob.body.getX() + inset + radius;
-    const auto centreY = knob.body.getY() + inset + radius;
+    const auto centre = knob.arcCentre;
+    const auto radius = knob.arcRadius;
 
     juce::Path track;
-    track.addCentredArc (centreX, centreY, radius, radius, 0.0f, knobStartAngle, knobStartAngle + knobAngleRange, true);
+    track.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, knobStartAngle, knobStartAngle + knobAngleRange,
+                         true);
     g.setColour (trackColour);
-    g.strokePath (track, roundedStroke (0.03f * s));
+    g.strokePath (track, roundedStroke (0.03f * knob.size));
+}
+
+// The value arc over the track, with a soft glow under it.
+void TorvaneGUI::RotaryKnobLookAndFeel::drawValueArc (juce::Graphics& g, const Geometry& knob, float angle) const
+{
+    const auto centre = knob.arcCentre;
+    const auto radius = knob.arcRadius;
 
     juce::Path value;
-    value.addCentredArc (centreX, centreY, radius, radius, 0.0f, knobStartAngle, angle, true);
+    value.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, knobStartAngle, angle, true);
     const auto colour = panel->powerOn ? panel->accentColour : panel->textMutedColour;
     g.setColour (colour.withAlpha ((juce::uint8) 0x38));
-    g.strokePath (value, roundedStroke (0.08f * s));
+    g.strokePath (value, roundedStroke (0.08f * knob.size));
     g.setColour (colour);
-    g.strokePath (value, roundedStroke (0.032f * s));
+    g.strokePath (value, roundedStroke (0.032f * knob.size));
 }
 
 void TorvaneGUI::RotaryKnobLookAndFeel::drawPointer (juce::Graphics& g, const Geometry& knob, float angle) const

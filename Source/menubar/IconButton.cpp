@@ -9,8 +9,12 @@ IconButton::IconButton (const juce::String& buttonName)
 
 IconButton::~IconButton() = default;
 
+// The menu bar sets the same label again on every refresh; only a new one is drawn.
 void IconButton::setLabel (const juce::String& newLabel)
 {
+    if (newLabel == label)
+        return;
+
     label = newLabel;
     repaint();
 }

@@ -25,6 +25,8 @@ juce::String MenuBar::graphicsModeText (ResolutionMode mode)
 
 MenuBar::MenuBar()
 {
+    // The bar is filled edge to edge, so nothing behind it needs painting.
+    setOpaque (true);
     presetButton.setLabel (presetsCaption + menuArrow);
     saveButton.setLabel ("Save");
     settingsButton.setIcon (juce::Drawable::createFromImageData (TorvaneBinaryData::SettingsIcon_svg,

@@ -1,11 +1,18 @@
 #include "EditorTestSupport.h"
 
 #include "MessagePump.h"
+#include "ProcessorHarness.h"
 #include "TemporaryHome.h"
+#include "menubar/MenuBar.h"
+#include "processor/ParameterLayout.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -63,6 +70,137 @@ namespace
     bool hasDisplay()
     {
         return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    }
+
+    // Compositing a cached layer may round an anti-aliased edge differently
+    // from drawing it in place, by a step or two of 255.
+    constexpr int cachingTolerance = 2;
+
+    // The window is painted region by region, each with its own origin, and
+    // JUCE rounds an anti-aliased edge a few steps differently at another
+    // origin, even where nothing is cached (the menu bar). A part left stale
+    // differs by far more.
+    constexpr int windowTolerance = 8;
+
+    struct ImageDifference
+    {
+        int largest = 0;    // of any channel of any pixel, out of 255
+        int pixels = 0;     // that differ at all
+        juce::Rectangle<int> area;    // around them
+    };
+
+    // Two images of one size and format, compared byte by byte in their pixel
+    // data, which the checked build gets through in reasonable time.
+    ImageDifference compareImages (const juce::Image& a, const juce::Image& b)
+    {
+        ImageDifference difference;
+        EXPECT_EQ (a.getFormat(), b.getFormat());
+        EXPECT_EQ (a.getBounds(), b.getBounds());
+        const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto* p = first.getPixelPointer (x, y);
+                const auto* q = second.getPixelPointer (x, y);
+                int largest = 0;
+
+                for (int channel = 0; channel < first.pixelStride; ++channel)
+                    largest = std::max (largest, std::abs ((int) p[channel] - (int) q[channel]));
+
+                if (largest > 0)
+                {
+                    difference.largest = std::max (difference.largest, largest);
+                    ++difference.pixels;
+                    difference.area = difference.area.getUnion ({ x, y, 1, 1 });
+                }
+            }
+        }
+
+        return difference;
+    }
+
+    // The component as drawn with every cache of the panel put aside.
+    juce::Image drawnFromScratch (juce::Component& component, TorvaneGUI& panel)
+    {
+        panel.setCachesStaticLayers (false);
+        const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+        panel.setCachesStaticLayers (true);
+        return image;
+    }
+
+    // What the editor's window shows on the X server, read back from it.
+    juce::Image windowOnScreen (juce::Component& editor)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            return image;
+
+        XSync (display, False);
+        const auto window = (Window) (juce::pointer_sized_uint) editor.getWindowHandle();
+
+        if (auto* pixels = XGetImage (display, window, 0, 0, (unsigned int) editor.getWidth(),
+                                      (unsigned int) editor.getHeight(), AllPlanes, ZPixmap))
+        {
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    const auto pixel = XGetPixel (pixels, x, y);
+                    image.setPixelAt (x, y,
+                                      juce::Colour ((juce::uint8) ((pixel & pixels->red_mask) >> 16),
+                                                    (juce::uint8) ((pixel & pixels->green_mask) >> 8),
+                                                    (juce::uint8) (pixel & pixels->blue_mask)));
+                }
+            }
+
+            XDestroyImage (pixels);
+        }
+
+        XCloseDisplay (display);
+        return image;
+    }
+
+    // What changes between ticks, one at a time, as a session brings them:
+    // each leaves the panel in the state the next starts from.
+    struct PanelChange
+    {
+        const char* what;
+        std::function<void (TorvaneAudioProcessor&, TorvaneGUI&)> apply;
+    };
+
+    void playNoise (TorvaneAudioProcessor& processor, float peak, int seed)
+    {
+        ProcessorHarness::process (processor, ProcessorHarness::noise (2, 2048, peak, seed), 512);
+    }
+
+    const std::vector<PanelChange>& panelChanges()
+    {
+        static const std::vector<PanelChange> changes {
+            { "at rest", [] (auto&, auto&) {} },
+            { "meters moving", [] (auto& processor, auto&) { playNoise (processor, 1.4f, 1); } },
+            { "meters falling", [] (auto& processor, auto&) { playNoise (processor, 0.05f, 2); } },
+            { "knobs turned",
+              [] (auto& processor, auto&) {
+                  processor.setParameterValue (ParameterIds::input, 7.5f);
+                  processor.setParameterValue (ParameterIds::shape, 85.0f);
+                  processor.setParameterValue (ParameterIds::mix, 30.0f);
+                  playNoise (processor, 0.9f, 3);
+              } },
+            { "mode changed", [] (auto& processor, auto&) { processor.setParameterValue (ParameterIds::mode, 1.0f); } },
+            { "power off", [] (auto& processor, auto&) { processor.setParameterValue (ParameterIds::power, 0.0f); } },
+            { "power on", [] (auto& processor, auto&) { processor.setParameterValue (ParameterIds::power, 1.0f); } },
+            { "graphics mode changed",
+              [] (auto&, auto& panel) {
+                  panel.graphicsMode = 1;
+                  panel.repaint();
+              } },
+        };
+        return changes;
     }
 }
 
@@ -140,5 +278,65 @@ TEST (EditorRender, SnapshotsWithThePresetsMenuAndTheSaveDialogOpen)
     EXPECT_TRUE (writePng (snapshotWithPopups (*editor), "TorvaneEditorSaveDialog.png").existsAsFile());
 
     MessagePump::closeAllDialogs();
+    editor->removeFromDesktop();
+}
+
+// The panel drawn from its cached layers, after each change and a tick,
+// against the same state drawn from scratch, at the smallest, the usual and
+// the largest size the editor takes.
+TEST (EditorRender, CachedDrawingMatchesDrawingFromScratch)
+{
+    for (const auto size : { juce::Point<int> (720, 437), juce::Point<int> (1170, 710), juce::Point<int> (1600, 971) })
+    {
+        TorvaneAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        TorvaneGUI panel (processor);
+        panel.setSize (size.x, size.y);
+
+        for (const auto& change : panelChanges())
+        {
+            change.apply (processor, panel);
+            panel.timerCallback();
+
+            const auto cached = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+            const auto difference = compareImages (cached, drawnFromScratch (panel, panel));
+            EXPECT_LE (difference.largest, cachingTolerance)
+                << change.what << " at " << size.x << " x " << size.y << ": " << difference.pixels
+                << " pixels differ in " << difference.area.toString();
+        }
+    }
+}
+
+// What the window shows after the ticks have repainted only what changed,
+// read back from the display, against the same state drawn from scratch.
+TEST (EditorRender, WindowRepaintedByTicksMatchesDrawingFromScratch)
+{
+    ASSERT_TRUE (hasDisplay()) << "needs a display: run under xvfb-run as scripts/test.sh does";
+
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const auto editor = openEditorWindow (processor);
+    auto& panel = *EditorTestSupport::findChild<TorvaneGUI> (*editor, {});
+    auto& bar = *EditorTestSupport::findChild<MenuBar> (*editor, {});
+
+    auto changes = panelChanges();
+    changes.back().apply = [&bar] (auto&, auto&) { bar.onResolutionModeChanged (MenuBar::Low); };
+
+    for (const auto& change : changes)
+    {
+        change.apply (processor, panel);
+
+        // A few ticks, and the repaints they ask for.
+        MessagePump::dispatchFor (200);
+
+        const auto difference = compareImages (windowOnScreen (*editor), drawnFromScratch (*editor, panel));
+        EXPECT_LE (difference.largest, windowTolerance)
+            << change.what << ": " << difference.pixels << " pixels differ in " << difference.area.toString();
+
+        // Drawing from scratch repainted everything; this starts the next change from the caches.
+        MessagePump::dispatchFor (100);
+    }
+
     editor->removeFromDesktop();
 }

@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 
 #include <cstring>
+#include <tuple>
 
 using namespace RenderTestSupport;
 
@@ -237,4 +238,58 @@ TEST (RenderTool, EachErrorIsOneLineWithAFailingExitAndNoFileLeft)
         EXPECT_TRUE (run.out.isEmpty()) << run.out;
         EXPECT_EQ (scratch.fileNames(), before);
     }
+}
+
+// A damaged file's NaN or infinite samples render as the silence the plug-in
+// takes them for: the tool warns with their count and the first one's time,
+// measures the finite samples only and writes nothing non-finite.
+TEST (RenderTool, NonFiniteInputIsReportedAndRenderedAsSilence)
+{
+    ScratchFolder scratch;
+    const auto clean = writeLoudInput (scratch.file ("clean.wav"), 2, 48000.0);
+    auto damaged = clean, silenced = clean;
+    const std::tuple<int, int, float> bad[] { { 0, 24000, std::numeric_limits<float>::quiet_NaN() },
+                                              { 1, 36000, std::numeric_limits<float>::infinity() } };
+
+    for (const auto& [channel, position, value] : bad)
+    {
+        damaged.setSample (channel, position, value);
+        silenced.setSample (channel, position, 0.0f);
+    }
+
+    ASSERT_TRUE (writeFloatWav (scratch.file ("damaged.wav"), damaged, 48000.0));
+    ASSERT_TRUE (writeFloatWav (scratch.file ("silenced.wav"), silenced, 48000.0));
+
+    const auto render = [&] (const juce::String& name) {
+        const auto run =
+            runRender ({ "--bits", "32", "--json", name + ".json", name + ".wav", name + "-out.wav" }, scratch.folder);
+        EXPECT_TRUE (rendersCleanly (run));
+        return run;
+    };
+    const auto damagedRun = render ("damaged");
+    const auto silencedRun = render ("silenced");
+
+    EXPECT_TRUE (damagedRun.err.contains ("torvane-render: warning: damaged.wav: 2 non-finite input samples "
+                                          "(NaN or infinity), the first at 0.500 s"))
+        << damagedRun.err;
+    EXPECT_FALSE (silencedRun.err.contains ("warning")) << silencedRun.err;
+
+    const auto output = readWav (scratch.file ("damaged-out.wav")).samples;
+    EXPECT_TRUE (AudioComparison::sameSamples (output, readWav (scratch.file ("silenced-out.wav")).samples));
+
+    const auto figures = [&] (const juce::String& name) {
+        return juce::JSON::parse (scratch.file (name + ".json"))["files"][0];
+    };
+    const auto damagedFigures = figures ("damaged"), silencedFigures = figures ("silenced");
+
+    EXPECT_EQ ((int) damagedFigures["inputLevels"]["nonFiniteSamples"], 2);
+    EXPECT_DOUBLE_EQ ((double) damagedFigures["inputLevels"]["firstNonFiniteSeconds"], 0.5);
+    EXPECT_EQ ((int) damagedFigures["outputLevels"]["nonFiniteSamples"], 0);
+    EXPECT_TRUE (silencedFigures["inputLevels"]["firstNonFiniteSeconds"].isVoid());
+
+    for (const auto* side : { "inputLevels", "outputLevels" })
+        for (const auto* figure : { "integratedLufs", "maxMomentaryLufs", "samplePeakDbfs", "truePeakDbtp" })
+            EXPECT_EQ (juce::JSON::toString (damagedFigures[side][figure]),
+                       juce::JSON::toString (silencedFigures[side][figure]))
+                << side << " " << figure;
 }

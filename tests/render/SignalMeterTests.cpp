@@ -2,6 +2,8 @@
 #include "RenderTestSupport.h"
 #include "measuring/SignalMeter.h"
 
+#include <tuple>
+
 using namespace RenderTestSupport;
 
 namespace
@@ -23,6 +25,21 @@ namespace
 
         auto levels = meter.finish();
         return { std::move (levels), meter.getHistory() };
+    }
+
+    void expectSameFigures (const Measurement& measured, const Measurement& expected)
+    {
+        EXPECT_EQ (measured.levels.samplePeaks, expected.levels.samplePeaks);
+        EXPECT_EQ (measured.levels.truePeaks, expected.levels.truePeaks);
+        EXPECT_EQ (measured.levels.integrated, expected.levels.integrated);
+        EXPECT_EQ (measured.levels.range, expected.levels.range);
+        EXPECT_EQ (measured.levels.maxMomentary, expected.levels.maxMomentary);
+        EXPECT_EQ (measured.levels.maxShortTerm, expected.levels.maxShortTerm);
+
+        EXPECT_EQ (measured.history.lowest, expected.history.lowest);
+        EXPECT_EQ (measured.history.highest, expected.history.highest);
+        EXPECT_EQ (measured.history.momentary, expected.history.momentary);
+        EXPECT_EQ (measured.history.shortTerm, expected.history.shortTerm);
     }
 
     double decibels (double gain)
@@ -273,14 +290,70 @@ TEST (SignalMeter, SilenceHasNoLoudnessAndZeroPeaks)
     EXPECT_EQ (history.highest, std::vector<float> (13, 0.0f));
 }
 
-// Gating needs a whole 400 ms block; the momentary window reads the 300 ms
-// of sine as 3/4 of its length.
-TEST (SignalMeter, ShorterThanOneBlockHasMomentaryButNoIntegratedLoudness)
+// The largest momentary and short-term loudness come from windows the signal
+// fills: a window padded with silence that was never played would read low.
+// Gating needs a whole 400 ms block, so the shortest has no integrated loudness.
+struct WindowCase
 {
-    const auto levels = measure (sineSegments (48000.0, 2, 1000.0, { { -23.0, 0.3 } }), 48000.0).levels;
+    double seconds, integrated, maxMomentary, maxShortTerm;
+};
 
-    EXPECT_EQ (levels.integrated, minusInfinity);
-    EXPECT_NEAR (levels.maxMomentary, -23.0 + powerRatioDecibels (3.0, 4.0), 0.1);
+class SignalMeterWindows : public ::testing::TestWithParam<WindowCase>
+{};
+
+TEST_P (SignalMeterWindows, MaximaOnlyFromCompleteWindows)
+{
+    const auto& test = GetParam();
+    const auto levels = measure (sineSegments (48000.0, 2, 1000.0, { { -6.0, test.seconds } }), 48000.0).levels;
+
+    const auto expectLoudness = [] (double measured, double expected) {
+        if (std::isinf (expected))
+            EXPECT_EQ (measured, expected);
+        else
+            EXPECT_NEAR (measured, expected, 0.1);
+    };
+
+    expectLoudness (levels.integrated, test.integrated);
+    expectLoudness (levels.maxMomentary, test.maxMomentary);
+    expectLoudness (levels.maxShortTerm, test.maxShortTerm);
+}
+
+// Stereo 1 kHz sines at -6 dBFS read -6 LUFS.
+INSTANTIATE_TEST_SUITE_P (Lengths, SignalMeterWindows,
+                          ::testing::Values (WindowCase { 0.3, minusInfinity, minusInfinity, minusInfinity },
+                                             WindowCase { 0.45, -6.0, -6.0, minusInfinity },
+                                             WindowCase { 2.0, -6.0, -6.0, minusInfinity },
+                                             WindowCase { 3.05, -6.0, -6.0, -6.0 }));
+
+// A damaged file's NaN and infinities: counted, the first one found whatever
+// its channel, and measured as the silence they are rendered as.
+TEST (SignalMeter, NonFiniteSamplesAreCountedAndMeasuredAsSilence)
+{
+    const auto clean = noiseBuffer (2, 96000, 0.5f, 21);
+    auto damaged = clean, silenced = clean;
+    const std::tuple<int, int, float> bad[] { { 0, 30000, std::numeric_limits<float>::quiet_NaN() },
+                                              { 1, 24000, std::numeric_limits<float>::infinity() },
+                                              { 1, 24001, -std::numeric_limits<float>::infinity() } };
+
+    for (const auto& [channel, position, value] : bad)
+    {
+        damaged.setSample (channel, position, value);
+        silenced.setSample (channel, position, 0.0f);
+    }
+
+    const auto expected = measure (silenced, 48000.0);
+
+    for (int blockSize : { 37, 4800 })
+    {
+        const auto measured = measure (damaged, 48000.0, blockSize);
+
+        EXPECT_EQ (measured.levels.nonFiniteSamples, 3);
+        EXPECT_EQ (measured.levels.firstNonFiniteSample, 24000);
+        expectSameFigures (measured, expected);
+    }
+
+    EXPECT_EQ (expected.levels.nonFiniteSamples, 0);
+    EXPECT_EQ (expected.levels.firstNonFiniteSample, -1);
 }
 
 TEST (SignalMeter, SameFiguresWhateverTheBlockSize)
@@ -292,19 +365,7 @@ TEST (SignalMeter, SameFiguresWhateverTheBlockSize)
 
     for (int blockSize : { 1, 37, 4800 })
     {
-        const auto [levels, history] = measure (signal, 48000.0, blockSize);
         SCOPED_TRACE ("blocks of " + std::to_string (blockSize));
-
-        EXPECT_EQ (levels.samplePeaks, whole.levels.samplePeaks);
-        EXPECT_EQ (levels.truePeaks, whole.levels.truePeaks);
-        EXPECT_EQ (levels.integrated, whole.levels.integrated);
-        EXPECT_EQ (levels.range, whole.levels.range);
-        EXPECT_EQ (levels.maxMomentary, whole.levels.maxMomentary);
-        EXPECT_EQ (levels.maxShortTerm, whole.levels.maxShortTerm);
-
-        EXPECT_EQ (history.lowest, whole.history.lowest);
-        EXPECT_EQ (history.highest, whole.history.highest);
-        EXPECT_EQ (history.momentary, whole.history.momentary);
-        EXPECT_EQ (history.shortTerm, whole.history.shortTerm);
+        expectSameFigures (measure (signal, 48000.0, blockSize), whole);
     }
 }

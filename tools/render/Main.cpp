@@ -58,8 +58,32 @@ namespace
         return false;
     }
 
+    // A render that met NaN or infinite samples goes on with silence in their
+    // place, and says so: the file it came from is damaged, or the plug-in is.
+    void warnOfNonFiniteSamples (const FileResult& result)
+    {
+        const auto& report = result.report;
+
+        for (const auto& [levels, where] : { std::pair { &report.input, "input" }, { &report.output, "output" } })
+        {
+            if (levels->nonFiniteSamples == 0)
+                continue;
+
+            const auto count = levels->nonFiniteSamples;
+            std::cerr << "torvane-render: warning: " << result.job.input.getFileName() << ": " << count
+                      << " non-finite " << where << (count == 1 ? " sample" : " samples")
+                      << " (NaN or infinity), the first at "
+                      << juce::String ((double) levels->firstNonFiniteSample / report.sampleRate, 3)
+                      << " s; measured and written as silence\n";
+        }
+    }
+
     int report (const RenderOptions& options, const RunDescription& run, const std::vector<FileResult>& results)
     {
+        for (const auto& result : results)
+            if (result.succeeded)
+                warnOfNonFiniteSamples (result);
+
         // With the JSON on standard output, the text goes beside it on standard error.
         auto& summaryStream = options.jsonToStandardOutput ? std::cerr : std::cout;
         const auto anyFailed =

@@ -2,8 +2,25 @@
 
 #include "Clock.h"
 
+#include <cmath>
+
 namespace
 {
+    // A damaged file or a faulty plug-in can hand the tool NaN or infinite
+    // samples (the meters count them); what the tool writes holds silence in
+    // their place, so that no file it makes can wreck the next program.
+    void silenceNonFinite (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
+            auto* samples = buffer.getWritePointer (c, startSample);
+
+            for (int i = 0; i < numSamples; ++i)
+                if (! std::isfinite (samples[i]))
+                    samples[i] = 0.0f;
+        }
+    }
+
     // The input held back until the output it lines up with comes out of the
     // plug-in: at most the latency plus a block or two.
     class AlignedInput
@@ -102,7 +119,10 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
             inputMeter->process (buffer, 0, (int) juce::jlimit<juce::int64> (0, blockSize, length - samplesRead));
 
         if (delta != nullptr)
+        {
             inputBlock.makeCopyOf (buffer, true);
+            silenceNonFinite (inputBlock, 0, blockSize);
+        }
 
         const auto beforePlugin = Clock::secondsNow();
         plugin.processBlock (buffer, midi);
@@ -135,6 +155,7 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
         const auto kept = (int) juce::jmin<juce::int64> (blockSize - skipped, length - samplesWritten);
 
         outputMeter.process (buffer, skipped, kept);
+        silenceNonFinite (buffer, skipped, kept);
 
         if (kept > 0 && ! output.write (buffer, skipped, kept))
             return fail (output);

@@ -40,6 +40,28 @@ namespace MessagePump
         return true;
     }
 
+    // Delivers messages for the given time asleep in the event loop between
+    // them, where dispatchFor polls: the waiting itself costs no CPU time,
+    // which a program measuring the CPU time of what it hosts needs.
+    inline void sleepDeliveringFor (int milliseconds)
+    {
+        struct Alarm final : juce::Timer
+        {
+            void timerCallback() override
+            {
+                rang = true;
+                stopTimer();
+            }
+
+            bool rang = false;
+        } alarm;
+
+        alarm.startTimer (milliseconds);
+
+        while (! alarm.rang)
+            juce::detail::dispatchNextMessageOnSystemQueue (false);
+    }
+
     // Runs what is already queued, window-system events and the calls they
     // post included, as the message loop would on its next turn: the
     // callbacks of dismissed modal windows, for one.

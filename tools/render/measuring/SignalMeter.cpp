@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <stdexcept>
 
@@ -41,6 +42,17 @@ namespace
         }
 
         return peaks;
+    }
+
+    // Written as a branch-free reduction so that the compiler vectorises it.
+    bool allFinite (const float* samples, int numSamples)
+    {
+        std::int32_t found = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+            found |= std::isfinite (samples[i]) ? 0 : 1;
+
+        return found == 0;
     }
 
     float largest (const std::vector<float>& peaks)
@@ -89,23 +101,61 @@ struct SignalMeter::State
             const auto* samples = buffer.getReadPointer (channel, startSample);
             auto* interleaved = point.data() + (size_t) (samplesInPoint * numChannels + channel);
 
-            for (int i = 0; i < numSamples; ++i)
-                interleaved[(size_t) (i * numChannels)] = samples[i];
+            if (allFinite (samples, numSamples))
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    interleaved[(size_t) (i * numChannels)] = samples[i];
 
-            const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
-            lowest = juce::jmin (lowest, range.getStart());
-            highest = juce::jmax (highest, range.getEnd());
+                const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
+                lowest = juce::jmin (lowest, range.getStart());
+                highest = juce::jmax (highest, range.getEnd());
+            }
+            else
+            {
+                takeWithNonFinite (samples, interleaved, numSamples);
+            }
         }
 
         samplesInPoint += numSamples;
+        samplesTaken += numSamples;
+    }
+
+    // Non-finite samples become silence, so that every figure is that of the
+    // finite samples, and are counted.
+    void takeWithNonFinite (const float* samples, float* interleaved, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto sample = samples[i];
+
+            if (! std::isfinite (sample))
+            {
+                sample = 0.0f;
+                noteNonFinite (samplesTaken + i);
+            }
+
+            interleaved[(size_t) (i * numChannels)] = sample;
+            lowest = juce::jmin (lowest, sample);
+            highest = juce::jmax (highest, sample);
+        }
+    }
+
+    // Channels are taken in turn, so a later channel can hold an earlier one.
+    void noteNonFinite (juce::int64 position)
+    {
+        ++nonFiniteSamples;
+
+        if (firstNonFiniteSample < 0 || position < firstNonFiniteSample)
+            firstNonFiniteSample = position;
     }
 
     int spaceInPoint() const noexcept { return pointLength - samplesInPoint; }
     bool pointIsEmpty() const noexcept { return samplesInPoint == 0; }
 
-    // Every point counts towards the maxima, the first ones too: libebur128's
-    // windows start out filled with silence, so early readings are those of a
-    // programme preceded by silence, as on a meter reset at its start.
+    // The history shows every point, the first ones too, read as a meter reset
+    // at the start reads them: libebur128's windows start out filled with
+    // silence. The maxima take a window only once the signal fills it, so that
+    // none is lowered by silence that was never played.
     void measurePoint (LevelHistory& history)
     {
         ebur128_add_frames_float (meter.get(), point.data(), (size_t) samplesInPoint);
@@ -119,8 +169,12 @@ struct SignalMeter::State
             full ? meanLoudness (pointsPerMomentaryWindow) : readLoudness (ebur128_loudness_momentary, meter.get());
         const auto shortTerm =
             full ? meanLoudness (pointsPerShortTermWindow) : readLoudness (ebur128_loudness_shortterm, meter.get());
-        maxMomentary = juce::jmax (maxMomentary, momentary);
-        maxShortTerm = juce::jmax (maxShortTerm, shortTerm);
+
+        if (fillsWindow (pointsPerMomentaryWindow))
+            maxMomentary = juce::jmax (maxMomentary, momentary);
+
+        if (fillsWindow (pointsPerShortTermWindow))
+            maxShortTerm = juce::jmax (maxShortTerm, shortTerm);
 
         history.lowest.push_back (lowest);
         history.highest.push_back (highest);
@@ -141,6 +195,8 @@ struct SignalMeter::State
         ebur128_loudness_range (meter.get(), &levels.range);
         levels.maxMomentary = maxMomentary;
         levels.maxShortTerm = maxShortTerm;
+        levels.nonFiniteSamples = nonFiniteSamples;
+        levels.firstNonFiniteSample = firstNonFiniteSample;
         return levels;
     }
 
@@ -160,6 +216,8 @@ private:
             pointLoudness > -HUGE_VAL ? std::pow (10.0, (pointLoudness + loudnessOffset) / 10.0) : 0.0;
         nextEnergy = (nextEnergy + 1) % pointEnergies.size();
     }
+
+    bool fillsWindow (int points) const noexcept { return samplesTaken >= (juce::int64) points * pointLength; }
 
     double meanLoudness (int points) const
     {
@@ -190,6 +248,9 @@ private:
     // The current point, interleaved as libebur128 takes it.
     std::vector<float> point;
     int samplesInPoint = 0;
+    juce::int64 samplesTaken = 0;
+    juce::int64 nonFiniteSamples = 0;
+    juce::int64 firstNonFiniteSample = -1;
     float lowest = std::numeric_limits<float>::max();
     float highest = std::numeric_limits<float>::lowest();
 

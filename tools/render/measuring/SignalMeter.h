@@ -14,8 +14,16 @@ struct SignalLevels
     std::vector<float> truePeaks;       // linear, per channel
     double integrated = -std::numeric_limits<double>::infinity();
     double range = 0.0;                 // loudness range, LU
+    // Over complete 400 ms and 3 s windows only: minus infinity for a signal
+    // shorter than the window.
     double maxMomentary = -std::numeric_limits<double>::infinity();
     double maxShortTerm = -std::numeric_limits<double>::infinity();
+
+    // Samples that were NaN or infinite (a damaged file, a faulty plug-in),
+    // counted over all channels and measured as silence; the first one's
+    // position in samples, or -1.
+    juce::int64 nonFiniteSamples = 0;
+    juce::int64 firstNonFiniteSample = -1;
 
     // The largest over all channels.
     float samplePeak() const;

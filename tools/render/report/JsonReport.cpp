@@ -33,7 +33,7 @@ namespace
         return values;
     }
 
-    juce::var levels (const SignalLevels& signal)
+    juce::var levels (const SignalLevels& signal, double sampleRate)
     {
         Object object = new juce::DynamicObject();
         object->setProperty ("samplePeakDbfs", decibelsPerChannel (signal.samplePeaks));
@@ -42,6 +42,11 @@ namespace
         object->setProperty ("loudnessRangeLu", number (signal.range));
         object->setProperty ("maxMomentaryLufs", number (signal.maxMomentary));
         object->setProperty ("maxShortTermLufs", number (signal.maxShortTerm));
+        object->setProperty ("nonFiniteSamples", signal.nonFiniteSamples);
+        object->setProperty ("firstNonFiniteSeconds",
+                             signal.firstNonFiniteSample < 0
+                                 ? juce::var()
+                                 : juce::var ((double) signal.firstNonFiniteSample / sampleRate));
         return object.get();
     }
 
@@ -97,8 +102,8 @@ namespace
         object->setProperty ("samples", r.numSamples);
         object->setProperty ("seconds", (double) r.numSamples / r.sampleRate);
         object->setProperty ("latencySamples", r.latencySamples);
-        object->setProperty ("inputLevels", levels (r.input));
-        object->setProperty ("outputLevels", levels (r.output));
+        object->setProperty ("inputLevels", levels (r.input, r.sampleRate));
+        object->setProperty ("outputLevels", levels (r.output, r.sampleRate));
         object->setProperty ("renders", result.renders);
 
         if (result.found.has_value())
