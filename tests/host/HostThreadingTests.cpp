@@ -122,6 +122,19 @@ namespace
     constexpr int automationMilliseconds = 2000;
     constexpr int restoreMilliseconds = 1000;
 
+    constexpr int audioBlockSize = 256;
+
+    // Loaded and prepared, as a host has it before its audio thread starts.
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (PluginHost::Format format)
+    {
+        auto plugin = loadBuiltPlugin (format, 48000.0, audioBlockSize);
+
+        if (plugin != nullptr)
+            plugin->prepareToPlay (48000.0, audioBlockSize);
+
+        return plugin;
+    }
+
     using HostThreading = HostFormatTest;
 }
 
@@ -130,11 +143,9 @@ TEST_P (HostThreading, ParametersSetWhileAudioRuns)
     for (const auto caller : everyCaller)
     {
         SCOPED_TRACE (callerName (caller));
-        auto plugin = loadBuiltPlugin (GetParam(), 48000.0, 256);
+        auto plugin = loadPrepared (GetParam());
         ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 256);
-
-        AudioThread audio (*plugin, 256);
+        AudioThread audio (*plugin, audioBlockSize);
         juce::Random random (23);
         const auto parameters = pluginParameters (*plugin);
 
@@ -168,11 +179,9 @@ TEST_P (HostThreading, StatesRestoredWhileAudioRuns)
     for (const auto caller : everyCaller)
     {
         SCOPED_TRACE (callerName (caller));
-        auto plugin = loadBuiltPlugin (GetParam(), 48000.0, 256);
+        auto plugin = loadPrepared (GetParam());
         ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 256);
-
-        AudioThread audio (*plugin, 256);
+        AudioThread audio (*plugin, audioBlockSize);
         int restored = 0;
 
         callRepeatedly (caller, restoreMilliseconds, [&] {
