@@ -77,10 +77,9 @@ namespace
     };
 }
 
-Renderer::Renderer (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse, int latency, bool compensate)
+Renderer::Renderer (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse, bool compensate)
     : plugin (pluginToUse),
       blockSize (blockSizeToUse),
-      latencySamples (latency),
       compensateLatency (compensate)
 {
 }
@@ -129,9 +128,10 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
         report.pluginSeconds += Clock::secondsNow() - beforePlugin;
         midi.clear();
 
+        // The plug-in settles its latency while it processes the first block.
         if (samplesRead == 0)
         {
-            report.latencySamples = latencySamples;
+            report.latencySamples = plugin.getLatencySamples();
             samplesToSkip = compensateLatency ? report.latencySamples : 0;
 
             if (delta != nullptr)

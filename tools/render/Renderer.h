@@ -29,9 +29,7 @@ struct RenderReport
 class Renderer
 {
 public:
-    // latencySamples is the plug-in's latency at the settings it renders with,
-    // as the host learned it on the message thread.
-    Renderer (juce::AudioPluginInstance& plugin, int blockSize, int latencySamples, bool compensateLatency);
+    Renderer (juce::AudioPluginInstance& plugin, int blockSize, bool compensateLatency);
 
     // delta, when given, receives the input as it lines up with the output,
     // minus the output: what the plug-in took away.
@@ -48,6 +46,5 @@ public:
 private:
     juce::AudioPluginInstance& plugin;
     const int blockSize;
-    const int latencySamples;
     const bool compensateLatency;
 };

@@ -158,16 +158,10 @@ bool RenderWorker::setUp (const AudioFileInput& input, const std::vector<Paramet
 
     onMessageThread (prepareAndApply);
 
-    if (! done)
-        return false;
+    if (done)
+        PluginHost::settle (*plugin, input.getSampleRate(), settings.blockSize);
 
-    PluginHost::settle (*plugin, input.getSampleRate(), settings.blockSize);
-
-    // The host learns a new latency on the message thread, from the plug-in's
-    // report while it settled, so it is read there too.
-    auto readLatency = [this] { settledLatency = plugin->getLatencySamples(); };
-    onMessageThread (readLatency);
-    return true;
+    return done;
 }
 
 LevelSettings RenderWorker::currentLevelSettings() const
@@ -190,7 +184,7 @@ bool RenderWorker::renderPass (AudioFileInput& input, Pass& pass, std::atomic<do
         || (pass.delta.has_value() && ! pass.delta->open (sampleRate, numChannels, settings.bitsPerSample, error)))
         return false;
 
-    Renderer renderer (*plugin, settings.blockSize, settledLatency, settings.compensateLatency);
+    Renderer renderer (*plugin, settings.blockSize, settings.compensateLatency);
     renderer.measureInput = measureInput;
     renderer.onProgress = [&secondsDone, sampleRate] (juce::int64 samplesWritten) {
         const auto seconds = (double) samplesWritten / sampleRate;

@@ -49,5 +49,4 @@ private:
     const ParameterCatalogue& catalogue;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::MemoryBlock defaults;
-    int settledLatency = 0;
 };
