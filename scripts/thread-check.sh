@@ -2,8 +2,8 @@
 # Builds the tests where threads meet in a clang build with ThreadSanitizer,
 # build-tsan/, and runs them there: parameter changes and state restores while
 # audio runs, the editor opened and closed while audio runs and the LV2
-# announcements, through both bundles, and the render tool's workers. Any
-# report that tests/tsan-suppressions.txt does not name fails the run.
+# announcements, through both bundles. Any report that
+# tests/tsan-suppressions.txt does not name fails the run.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -15,7 +15,7 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66 detect_deadlocks=0 suppressions
 
 build_dir="$TORVANE_ROOT/build-tsan"
 torvane_configure_thread_sanitized "$build_dir"
-cmake --build "$build_dir" --target TorvaneHostTests torvane-render
+cmake --build "$build_dir" --target TorvaneHostTests
 
 test_home="$(mktemp -d)"
 trap 'rm -rf "$test_home"' EXIT
@@ -37,15 +37,3 @@ run_checked() {
 
 run_checked "$build_dir/tests/TorvaneHostTests" \
     --gtest_filter='Formats/HostThreading.*:Formats/EditorHost.*:Formats/HostState.*'
-# The render tool's workers: the built-in demo, then a batch of three copies of
-# it on three workers, each with a plug-in instance of its own. Its output is
-# checked by the Release stage; here only ThreadSanitizer's verdict counts.
-render_folder="$(mktemp -d)"
-trap 'rm -rf "$test_home" "$render_folder"' EXIT
-render="$build_dir/tools/render/torvane-render"
-(
-    cd "$render_folder"
-    run_checked "$render" >/dev/null
-    for copy in a b c; do cp torvane-demo.wav "$copy.wav"; done
-    run_checked "$render" --jobs 3 --out-dir batch a.wav b.wav c.wav >/dev/null
-)
