@@ -33,6 +33,13 @@ torvane_configure_sanitized() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 }
 
+# Configures the threading build: clang with ThreadSanitizer. RelWithDebInfo
+# keeps JUCE's Debug flags (-O0) out; the option sets its own optimisation.
+torvane_configure_thread_sanitized() {
+    torvane_configure "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_THREAD_SANITIZER=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+}
+
 # Runs a command on a virtual display with a window manager, because JUCE
 # windows shown on a bare X server die with a BadAtom error.
 torvane_with_display() {

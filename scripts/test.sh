@@ -2,8 +2,9 @@
 # Checks the formatting, then builds and runs every test: the full suite on the
 # Release build (what ships) and a minute's soak of its VST3 bundle, then the
 # unit and host tests again in a clang Debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzz targets, built in that same checked
-# build, for a bounded time.
+# UndefinedBehaviorSanitizer, then the tests where threads meet in a clang
+# build with ThreadSanitizer, then the fuzz targets, built in the
+# AddressSanitizer build, for a bounded time.
 # --quick runs the first stage only.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -39,6 +40,9 @@ if [ "$run_sanitizer_stage" -eq 1 ]; then
     # own allocations, so leaks are left to the unit tests above.
     HOME="$test_home" ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         torvane_with_display timeout 1200 "$sanitize_dir/tests/TorvaneHostTests"
+
+    echo "== Clang build with ThreadSanitizer: the tests where threads meet"
+    bash "$TORVANE_ROOT/scripts/thread-check.sh"
 
     echo "== Fuzzing the state chunk and preset files"
     bash "$TORVANE_ROOT/scripts/fuzz.sh"

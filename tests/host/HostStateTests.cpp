@@ -5,18 +5,6 @@ using namespace HostTestSupport;
 namespace
 {
     using HostState = HostFormatTest;
-
-    // Gives every plug-in parameter a random value and lets a block carry the
-    // changes into the processor, as a host's playback does.
-    void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& random)
-    {
-        plugin.prepareToPlay (48000.0, 512);
-
-        for (auto* parameter : pluginParameters (plugin))
-            parameter->setValueNotifyingHost (random.nextFloat());
-
-        PluginHost::settle (plugin, 48000.0, 512);
-    }
 }
 
 TEST_P (HostState, ChunkComesBackByteForByteFromAFreshInstance)

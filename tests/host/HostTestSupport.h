@@ -75,6 +75,18 @@ namespace HostTestSupport
         return parameters;
     }
 
+    // Gives every plug-in parameter a random value and lets a block carry the
+    // changes into the processor, as a host's playback does.
+    inline void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& random)
+    {
+        plugin.prepareToPlay (48000.0, 512);
+
+        for (auto* parameter : pluginParameters (plugin))
+            parameter->setValueNotifyingHost (random.nextFloat());
+
+        PluginHost::settle (plugin, 48000.0, 512);
+    }
+
     inline void setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, float normalisedValue)
     {
         auto* parameter = PluginHost::findParameter (plugin, name);

@@ -3,6 +3,7 @@
 #include "Noise.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace HostTestSupport;
@@ -43,7 +44,14 @@ namespace
             while (keepRunning)
             {
                 fillWithNoise (buffer, random, 1.5f);
-                plugin.processBlock (buffer, midi);
+
+                {
+                    // As JUCE's own players do: the host side of a state
+                    // restore or an editor takes this lock to keep a block out.
+                    const juce::ScopedLock lock (plugin.getCallbackLock());
+                    plugin.processBlock (buffer, midi);
+                }
+
                 unclean += countUncleanSamples (buffer);
                 ++blocks;
             }
@@ -55,45 +63,138 @@ namespace
         std::thread thread;
     };
 
+    // Where a host calls the plug-in from besides its audio thread: the
+    // message thread (a knob turned, a preset loaded by the user) or a thread
+    // of its own (automation, a session loading in the background).
+    enum class Caller
+    {
+        messageThread,
+        otherThread
+    };
+
+    constexpr Caller everyCaller[] { Caller::messageThread, Caller::otherThread };
+
+    const char* callerName (Caller caller)
+    {
+        return caller == Caller::messageThread ? "from the message thread" : "from another thread";
+    }
+
+    // Calls step over and over for the given time from the caller's thread and
+    // returns how many times. The message thread keeps dispatching meanwhile,
+    // as in a DAW: JUCE's hosts hand automation to a plug-in's controller from
+    // there, and a restore on another thread waits for its lock.
+    int callRepeatedly (Caller caller, int milliseconds, const std::function<void()>& step)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        const auto timeLeft = [end] { return juce::Time::getMillisecondCounter() < end; };
+        int calls = 0;
+
+        if (caller == Caller::messageThread)
+        {
+            for (; timeLeft(); ++calls)
+            {
+                step();
+                MessagePump::deliverQueuedMessages();
+            }
+
+            return calls;
+        }
+
+        std::atomic<bool> done { false };
+        std::thread other ([&] {
+            for (; timeLeft(); ++calls)
+            {
+                step();
+                std::this_thread::yield();
+            }
+
+            done = true;
+        });
+
+        // Far longer than the calls take: a deadlock ends in the test
+        // program's time limit rather than in a join that never returns.
+        constexpr int deadlockMilliseconds = 60000;
+        EXPECT_TRUE (MessagePump::dispatchUntil ([&] { return done.load(); }, milliseconds + deadlockMilliseconds));
+        other.join();
+        return calls;
+    }
+
     constexpr int automationMilliseconds = 2000;
+    constexpr int restoreMilliseconds = 1000;
+
+    constexpr int audioBlockSize = 256;
+
+    // Loaded and prepared, as a host has it before its audio thread starts.
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (PluginHost::Format format)
+    {
+        auto plugin = loadBuiltPlugin (format, 48000.0, audioBlockSize);
+
+        if (plugin != nullptr)
+            plugin->prepareToPlay (48000.0, audioBlockSize);
+
+        return plugin;
+    }
 
     using HostThreading = HostFormatTest;
 }
 
-TEST_P (HostThreading, ParametersSetFromAnotherThreadWhileAudioRuns)
+TEST_P (HostThreading, ParametersSetWhileAudioRuns)
 {
-    auto plugin = loadBuiltPlugin (GetParam(), 48000.0, 256);
-    ASSERT_NE (plugin, nullptr);
-    plugin->prepareToPlay (48000.0, 256);
-
-    AudioThread audio (*plugin, 256);
-    std::atomic<bool> automating { true };
-    std::atomic<int> changes { 0 };
-
-    std::thread automation ([&] {
+    for (const auto caller : everyCaller)
+    {
+        SCOPED_TRACE (callerName (caller));
+        auto plugin = loadPrepared (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        AudioThread audio (*plugin, audioBlockSize);
         juce::Random random (23);
         const auto parameters = pluginParameters (*plugin);
 
-        while (automating)
-        {
-            for (int i = 0; i < numPluginParameters; ++i)
-                parameters[i]->setValueNotifyingHost (random.nextFloat());
+        const auto rounds = callRepeatedly (caller, automationMilliseconds, [&] {
+            for (auto* parameter : parameters)
+                parameter->setValueNotifyingHost (random.nextFloat());
+        });
+        audio.stop();
 
-            changes += numPluginParameters;
-            std::this_thread::yield();
-        }
-    });
+        EXPECT_GT (rounds * numPluginParameters, 1000);
+        EXPECT_GT (audio.blocksProcessed(), 100);
+        EXPECT_EQ (audio.uncleanSamples(), 0);
+    }
+}
 
-    // The message thread keeps dispatching meanwhile: JUCE's host hands the
-    // automation to the plug-in's controller from there.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (automationMilliseconds);
-    automating = false;
-    automation.join();
-    audio.stop();
+// Two saved states restored by turns while the audio runs; the plug-in ends in
+// the last one.
+TEST_P (HostThreading, StatesRestoredWhileAudioRuns)
+{
+    std::unique_ptr<juce::AudioPluginInstance> sources[] { loadBuiltPlugin (GetParam()), loadBuiltPlugin (GetParam()) };
+    juce::MemoryBlock states[2];
+    juce::Random random (43);
 
-    EXPECT_GT (changes.load(), 1000);
-    EXPECT_GT (audio.blocksProcessed(), 100);
-    EXPECT_EQ (audio.uncleanSamples(), 0);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE (sources[i], nullptr);
+        randomiseParameters (*sources[i], random);
+        sources[i]->getStateInformation (states[i]);
+    }
+
+    for (const auto caller : everyCaller)
+    {
+        SCOPED_TRACE (callerName (caller));
+        auto plugin = loadPrepared (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        AudioThread audio (*plugin, audioBlockSize);
+        int restored = 0;
+
+        callRepeatedly (caller, restoreMilliseconds, [&] {
+            const auto& state = states[restored++ % 2];
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+        });
+        audio.stop();
+
+        EXPECT_GT (restored, 2);
+        EXPECT_GT (audio.blocksProcessed(), 10);
+        EXPECT_EQ (audio.uncleanSamples(), 0);
+        EXPECT_EQ (PluginHost::componentState (*plugin), PluginHost::componentState (*sources[(restored - 1) % 2]));
+    }
 }
 
 TEST_P (HostThreading, EditorOpensAndClosesWhileAudioRuns)
