@@ -168,10 +168,6 @@ TEST_P (BadSampleHostTest, BadInputIsContainedAndTheChannelRecovers)
 
         for (const auto& bad : badInputs)
         {
-            // JUCE's LV2 host bypasses on its side, so the plug-in never sees those blocks.
-            if (bad.arrival == Arrival::whileTheHostBypasses && format == Format::lv2)
-                continue;
-
             SCOPED_TRACE (channels.getDescription().toStdString() + ", " + bad.name);
             const auto clean = play (*plugin, input, choice, bad.arrival);
             const auto silenced = play (*plugin, withInputAt (input, bad.arrival, 0.0f), choice, bad.arrival);
