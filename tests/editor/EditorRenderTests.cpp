@@ -327,10 +327,27 @@ TEST (EditorRender, WindowRepaintedByTicksMatchesDrawingFromScratch)
     {
         change.apply (processor, panel);
 
-        // A few ticks, and the repaints they ask for.
+        // A few ticks, and the repaints they ask for, until the window stops
+        // changing: a loaded machine (the checked build) may need more of them
+        // before it has caught up. Drawing from scratch repaints everything,
+        // so it comes only once the window has settled, or it would hide a
+        // part the ticks left stale.
         MessagePump::dispatchFor (200);
+        auto onScreen = windowOnScreen (*editor);
 
-        const auto difference = compareImages (windowOnScreen (*editor), drawnFromScratch (*editor, panel));
+        for (auto deadline = juce::Time::getMillisecondCounter() + 5000;
+             juce::Time::getMillisecondCounter() < deadline;)
+        {
+            MessagePump::dispatchFor (200);
+            auto later = windowOnScreen (*editor);
+
+            if (compareImages (later, onScreen).pixels == 0)
+                break;
+
+            onScreen = std::move (later);
+        }
+
+        const auto difference = compareImages (onScreen, drawnFromScratch (*editor, panel));
         EXPECT_LE (difference.largest, windowTolerance)
             << change.what << ": " << difference.pixels << " pixels differ in " << difference.area.toString();
 
