@@ -251,6 +251,36 @@ namespace PluginHost
 
     namespace
     {
+        struct Vst3LatencyReader final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override
+            {
+                auto* component = client.getIComponentPtr();
+                Steinberg::Vst::IAudioProcessor* processor = nullptr;
+
+                if (component == nullptr
+                    || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor)
+                           != Steinberg::kResultOk
+                    || processor == nullptr)
+                    return;
+
+                latency = (int) processor->getLatencySamples();
+                processor->release();
+            }
+
+            std::optional<int> latency;
+        };
+    }
+
+    int latencyNow (juce::AudioPluginInstance& plugin)
+    {
+        Vst3LatencyReader reader;
+        plugin.getExtensions (reader);
+        return reader.latency.value_or (plugin.getLatencySamples());
+    }
+
+    namespace
+    {
         struct ProgramListReader final : juce::ExtensionsVisitor
         {
             void visitVST3Client (const VST3Client& client) override

@@ -47,6 +47,14 @@ namespace PluginHost
     // them first. Silence in leaves nothing behind in the plug-in but its settings.
     void settle (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
 
+    // The plug-in's latency as it reports it now, readable on the thread that
+    // processes its audio. JUCE's VST3 host copies a new latency on the message
+    // thread, some time after the plug-in reports it while processing, so its
+    // copy may still be the old one there (and reading it would race with that
+    // update): the VST3 plug-in is asked directly instead. JUCE's LV2 host
+    // reads the latency port as it processes, so its value is current there.
+    int latencyNow (juce::AudioPluginInstance& plugin);
+
     // Program names as a host lists them: from the VST3 unit info, or the LV2
     // presets in the bundle. JUCE's VST3 host only reports programs through a
     // program-change parameter, which a plug-in with a single program does not

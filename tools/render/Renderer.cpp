@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "Clock.h"
+#include "PluginHost.h"
 
 #include <cmath>
 
@@ -131,7 +132,7 @@ bool Renderer::render (AudioFileInput& input, AudioFileOutput& output, AudioFile
         // The plug-in settles its latency while it processes the first block.
         if (samplesRead == 0)
         {
-            report.latencySamples = plugin.getLatencySamples();
+            report.latencySamples = PluginHost::latencyNow (plugin);
             samplesToSkip = compensateLatency ? report.latencySamples : 0;
 
             if (delta != nullptr)
