@@ -35,6 +35,10 @@ install(CODE [[
     endforeach()
 ]])
 
+# The release archive's installer, which names the version it installs.
+configure_file(packaging/install.sh.in "${torvane_package_docs}/install.sh" @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 add_custom_target(torvane-package-docs
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${torvane_package_docs}
         -DMANUAL_PAGE=${TORVANE_RENDER_MANUAL_PAGE} -DPROJECT_VERSION=${PROJECT_VERSION}

@@ -9,8 +9,8 @@ TEST (ManualPage, HasEverySectionEveryOptionAndEveryParameter)
 
     EXPECT_TRUE (page.startsWith (".TH TORVANE\\-RENDER 1 \"\" \"torvane\\-render 9.8.7\""));
 
-    for (const auto* section : { "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "PARAMETERS", "EXIT STATUS", "EXAMPLES",
-                                 "FILES" })
+    for (const auto* section :
+         { "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "PARAMETERS", "EXIT STATUS", "EXAMPLES", "FILES" })
         EXPECT_TRUE (page.contains (juce::String ("\n.SH ") + section + "\n")) << section;
 
     // Every option of --help, its hyphens escaped so that the page prints them as typed.
@@ -25,8 +25,8 @@ TEST (ManualPage, TextIsNeverReadAsARequest)
     for (const auto& line : juce::StringArray::fromLines (ManualPage::write ("1.0.0", { ".odd 'id" })))
     {
         if (line.startsWithChar ('.'))
-            EXPECT_TRUE (juce::String ("TH SH PP TP B BR IR I RS RE nf fi br").containsWholeWord (
-                line.substring (1).upToFirstOccurrenceOf (" ", false, false)))
+            EXPECT_TRUE (juce::String ("TH SH PP TP B BR IR I RS RE nf fi br")
+                             .containsWholeWord (line.substring (1).upToFirstOccurrenceOf (" ", false, false)))
                 << line;
 
         EXPECT_FALSE (line.startsWithChar ('\'')) << line;
