@@ -27,6 +27,7 @@ PACKAGES=(
     libgtest-dev xvfb xauth openbox
     clang libclang-rt-14-dev lld clang-format-19
     jalv jackd2 lv2-dev sordi ardour patch
+    file lintian man-db
 )
 
 current_step="start"

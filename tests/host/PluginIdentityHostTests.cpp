@@ -19,7 +19,7 @@ namespace
         if (format == Format::lv2)
             return { "Limiter Plugin", "", 0.0 };
 
-        return { "Fx|Dynamics", "1.0.0", 0.05 };
+        return { "Fx|Dynamics", TORVANE_VERSION, 0.05 };
     }
 
     using PluginIdentityHost = HostFormatTest;

@@ -84,15 +84,19 @@ TEST (RenderOptions, HelpNamesEveryOption)
 {
     const auto usage = RenderOptions::usage();
 
-    for (const auto* option : { "--plugin PATH", "--set ID=VALUE", "--factory NAME", "--state FILE", "--out-dir DIR",
-                                "--jobs N", "--target-lufs X", "--max-true-peak Y", "--block N", "--bits 16|24|32",
-                                "--delta FILE", "--report FILE.png", "--json FILE", "--no-compensation", "--help, -h" })
+    for (const auto* option :
+         { "--plugin PATH", "--set ID=VALUE", "--factory NAME", "--state FILE", "--out-dir DIR", "--jobs N",
+           "--target-lufs X", "--max-true-peak Y", "--block N", "--bits 16|24|32", "--delta FILE", "--report FILE.png",
+           "--json FILE", "--no-compensation", "--help, -h", "--version", "--manual-page" })
         EXPECT_TRUE (usage.contains (option)) << option;
 
     juce::String error;
 
     for (const auto* argument : { "--help", "-h" })
         EXPECT_TRUE (parse ({ argument }, error)->showHelp) << argument;
+
+    EXPECT_TRUE (parse ({ "--version" }, error)->showVersion);
+    EXPECT_TRUE (parse ({ "--manual-page" }, error)->showManualPage);
 }
 
 TEST (RenderOptions, OutputDefaultsToTheInputsNameBesideIt)

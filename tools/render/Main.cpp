@@ -3,8 +3,10 @@
 #include "PluginHost.h"
 #include "batch/BatchRenderer.h"
 #include "files/AudioFileOutput.h"
+#include "options/ManualPage.h"
 #include "report/JsonReport.h"
 #include "report/Summary.h"
+#include "setup/DefaultBundle.h"
 
 #include <iostream>
 
@@ -33,6 +35,21 @@ namespace
     {
         std::cout << RenderOptions::usage() << "\nParameters (ID, range, default):\n  "
                   << catalogue.describe().joinIntoString ("\n  ") << std::endl;
+    }
+
+    // The version, and the plug-in this command line would render through,
+    // which need not be the one installed with the tool.
+    int printVersion (const RenderOptions& options)
+    {
+        std::cout << "torvane-render " << TORVANE_VERSION << std::endl;
+        juce::String error;
+        const auto description = PluginHost::describe (options.plugin, error);
+
+        if (! description.has_value())
+            return fail (error);
+
+        std::cout << "plug-in: " << Summary::plugin (*description, options.plugin) << std::endl;
+        return 0;
     }
 
     int numWorkers (const RenderOptions& options, const std::vector<RenderJob>& jobs)
@@ -138,6 +155,15 @@ namespace
             return 0;
         }
 
+        if (options.showManualPage)
+        {
+            std::cout << ManualPage::write (TORVANE_VERSION, catalogue.describe()) << std::flush;
+            return 0;
+        }
+
+        if (options.showVersion)
+            return printVersion (options);
+
         juce::String error;
         const auto setup = PluginSetup::gather (options, catalogue, error);
 
@@ -194,7 +220,10 @@ int main (int argc, char** argv)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
-    const auto options = RenderOptions::parse (arguments, PluginHost::builtBundle(), error);
+    const auto defaultPlugin = DefaultBundle::forTool (
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory), PluginHost::builtBundle());
+    const auto options = RenderOptions::parse (arguments, defaultPlugin, error);
 
     if (! options.has_value())
         return fail (error, 2);

@@ -80,7 +80,8 @@ namespace
         // clang-format off
         static const std::vector<Option> table {
             { "--plugin", nullptr, "PATH",
-              "the .vst3 or .lv2 bundle to load (default: the VST3 one built with this tool)",
+              "the .vst3 or .lv2 bundle to load (default: the VST3 one installed with this tool, or for\n"
+              "a tool in its build folder, the one built with it)",
               [] (auto& o, auto& v, auto&) { o.plugin = fileFromArgument (v); return true; } },
             { "--set", nullptr, "ID=VALUE",
               "set a parameter to a plain value, e.g. --set ceiling=-0.3",
@@ -147,8 +148,14 @@ namespace
               "keep the plug-in's latency at the start of the output",
               [] (auto& o, auto&, auto&) { o.compensateLatency = false; return true; } },
             { "--help", "-h", nullptr,
-              "show this text",
+              "show the options and the parameters with their ranges",
               [] (auto& o, auto&, auto&) { o.showHelp = true; return true; } },
+            { "--version", nullptr, nullptr,
+              "show this tool's version and the plug-in it renders through",
+              [] (auto& o, auto&, auto&) { o.showVersion = true; return true; } },
+            { "--manual-page", nullptr, nullptr,
+              "write this tool's manual page, torvane-render(1), in roff to standard output",
+              [] (auto& o, auto&, auto&) { o.showManualPage = true; return true; } },
         };
         // clang-format on
 
@@ -246,42 +253,100 @@ juce::File RenderOptions::outputFile() const
     return source.getSiblingFile (source.getFileNameWithoutExtension() + "-torvane.wav");
 }
 
-juce::String RenderOptions::usage()
+std::vector<RenderOptions::OptionDescription> RenderOptions::describeOptions()
 {
-    juce::String text;
-    text << "Usage: torvane-render [options] [INPUT [OUTPUT]]\n"
-            "       torvane-render [options] --out-dir DIR INPUT...\n"
-            "\n"
-            "Renders mono or stereo audio files (WAV, RF64, Wave64, AIFF, CAF, FLAC, Ogg Vorbis)\n"
-            "through a Torvane VST3 or LV2 bundle, writes them at the input's sample rate as\n"
-            "WAV, FLAC or AIFF (by the output's extension), then prints levels and loudness.\n"
-            "Without INPUT it writes a built-in demo to "
-         << demoFileName
-         << " and renders that.\n"
-            "OUTPUT defaults to INPUT's name with \"-torvane.wav\" in place of its extension.\n"
-            "\n";
+    std::vector<OptionDescription> descriptions;
 
     for (const auto& option : optionTable())
+        descriptions.push_back (
+            { option.name, option.alias, option.argument, juce::StringArray::fromLines (option.help) });
+
+    return descriptions;
+}
+
+juce::StringArray RenderOptions::synopsis()
+{
+    return { "torvane-render [options] [INPUT [OUTPUT]]", "torvane-render [options] --out-dir DIR INPUT..." };
+}
+
+juce::StringArray RenderOptions::descriptionParagraphs()
+{
+    return { "Renders mono or stereo audio files (WAV, RF64, Wave64, AIFF, CAF, FLAC, Ogg Vorbis) through a Torvane "
+             "VST3 or LV2 bundle, writes them at the input's sample rate as WAV, FLAC or AIFF (by the output's "
+             "extension), then prints levels and loudness. Without INPUT it writes a built-in demo to "
+             + juce::String (demoFileName)
+             + " and renders that. OUTPUT defaults to INPUT's name with \"-torvane.wav\" in place of its "
+               "extension." };
+}
+
+juce::StringArray RenderOptions::noteParagraphs()
+{
+    return { "Settings apply in this order: --state, then --factory, then each --set; a loudness target then sets "
+             "the input gain and a true-peak limit lowers the ceiling.",
+             "A failed file in a batch is reported on its line and leaves no file behind; the exit code is non-zero "
+             "when any file failed." };
+}
+
+namespace
+{
+    constexpr int helpWidth = 88;
+
+    // A paragraph broken into lines of at most helpWidth characters, between words.
+    juce::String wrapped (const juce::String& paragraph)
     {
-        auto head = juce::String (option.name);
+        juce::String text, line;
 
-        if (option.argument != nullptr)
-            head << " " << option.argument;
+        for (const auto& word : juce::StringArray::fromTokens (paragraph, " ", "\""))
+        {
+            if (line.isNotEmpty() && line.length() + 1 + word.length() > helpWidth)
+            {
+                text << line << "\n";
+                line.clear();
+            }
 
-        if (option.alias != nullptr)
-            head << ", " << option.alias;
+            line << (line.isEmpty() ? "" : " ") << word;
+        }
 
-        auto lines = juce::StringArray::fromLines (option.help);
-        text << "  " << head.paddedRight (' ', 22) << " " << lines[0] << "\n";
-
-        for (int i = 1; i < lines.size(); ++i)
-            text << juce::String().paddedRight (' ', 25) << lines[i] << "\n";
+        return text + line + "\n";
     }
 
-    text << "\n"
-            "Settings apply in this order: --state, then --factory, then each --set; a loudness\n"
-            "target then sets the input gain and a true-peak limit lowers the ceiling.\n"
-            "A failed file in a batch is reported on its line and leaves no file behind; the\n"
-            "exit code is non-zero when any file failed.\n";
+    juce::String optionHead (const RenderOptions::OptionDescription& option)
+    {
+        auto head = option.name;
+
+        if (option.argument.isNotEmpty())
+            head << " " << option.argument;
+
+        if (option.alias.isNotEmpty())
+            head << ", " << option.alias;
+
+        return head;
+    }
+}
+
+juce::String RenderOptions::usage()
+{
+    const auto usageLines = synopsis();
+    juce::String text;
+    text << "Usage: " << usageLines.joinIntoString ("\n       ") << "\n\n";
+
+    for (const auto& paragraph : descriptionParagraphs())
+        text << wrapped (paragraph);
+
+    text << "\n";
+
+    for (const auto& option : describeOptions())
+    {
+        text << "  " << optionHead (option).paddedRight (' ', 22) << " " << option.helpLines[0] << "\n";
+
+        for (int i = 1; i < option.helpLines.size(); ++i)
+            text << juce::String().paddedRight (' ', 25) << option.helpLines[i] << "\n";
+    }
+
+    text << "\n";
+
+    for (const auto& paragraph : noteParagraphs())
+        text << wrapped (paragraph);
+
     return text;
 }

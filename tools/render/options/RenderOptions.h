@@ -28,6 +28,8 @@ struct RenderOptions
     juce::File reportPath;              // a PNG file, or a folder of them for a batch
     juce::File deltaPath;               // an audio file, or a folder of them for a batch
     bool showHelp = false;
+    bool showVersion = false;
+    bool showManualPage = false;
 
     // The demo's input when no input file is given, in the current folder.
     static constexpr const char* demoFileName = "torvane-demo.wav";
@@ -43,6 +45,21 @@ struct RenderOptions
     // For a single render: the input, once the demo is settled, and the file to write.
     juce::File inputFile() const;
     juce::File outputFile() const;
+
+    // An option as --help and the manual page show it.
+    struct OptionDescription
+    {
+        juce::String name;
+        juce::String alias;     // empty when it has none
+        juce::String argument;  // empty for a switch
+        juce::StringArray helpLines;
+    };
+
+    // What --help and the manual page both say, from the one table of options.
+    static std::vector<OptionDescription> describeOptions();
+    static juce::StringArray synopsis();
+    static juce::StringArray descriptionParagraphs();
+    static juce::StringArray noteParagraphs();
 
     static juce::String usage();
 };

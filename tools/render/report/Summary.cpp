@@ -28,10 +28,7 @@ namespace
 
     juce::String pluginLine (const RunDescription& run)
     {
-        // JUCE's LV2 host reads no version from the bundle.
-        const auto version = run.plugin.version.isEmpty() ? juce::String() : " " + run.plugin.version;
-        return run.plugin.name + version + " by " + run.plugin.manufacturerName + " ("
-               + run.pluginBundle.getFullPathName() + ")";
+        return Summary::plugin (run.plugin, run.pluginBundle);
     }
 
     double audioSeconds (const RenderReport& report)
@@ -65,6 +62,13 @@ namespace
         return "real-time factor " + juce::String (realTimeFactor, 1) + "x, "
                + juce::String (juce::roundToInt (pluginShare)) + " % of it in the plug-in";
     }
+}
+
+juce::String Summary::plugin (const juce::PluginDescription& description, const juce::File& bundle)
+{
+    // JUCE's LV2 host reads no version from the bundle.
+    const auto version = description.version.isEmpty() ? juce::String() : " " + description.version;
+    return description.name + version + " by " + description.manufacturerName + " (" + bundle.getFullPathName() + ")";
 }
 
 juce::String Summary::forFile (const RunDescription& run, const FileResult& result)

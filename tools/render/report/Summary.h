@@ -22,6 +22,9 @@ struct RunDescription
 // The text printed after a run.
 namespace Summary
 {
+    // The plug-in as the summary names it: name, version, vendor and bundle.
+    juce::String plugin (const juce::PluginDescription& description, const juce::File& bundle);
+
     // One file, in full.
     juce::String forFile (const RunDescription& run, const FileResult& result);
 
