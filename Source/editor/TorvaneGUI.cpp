@@ -6,6 +6,7 @@
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -55,7 +56,7 @@ TorvaneGUI::TorvaneGUI (TorvaneAudioProcessor& p)
                        { &lowProtectKnob, "LOW PROTECT" } } };
 
     readPowerState();
-    updateValueLabels();
+    rewriteValueLabels();
     readings = takeReadings();
     startTimer (33);
 }
@@ -241,6 +242,14 @@ void TorvaneGUI::timerCallback()
     showReadings (takeReadings());
 }
 
+void TorvaneGUI::rewriteValueLabels()
+{
+    shownKnobValues.fill (std::numeric_limits<double>::quiet_NaN());
+    updateValueLabels();
+}
+
+// Formatting the read-outs would cost a tick more than all the rest of it, so
+// a read-out is written only when its knob has moved since.
 void TorvaneGUI::updateValueLabels()
 {
     const auto all = knobs();
@@ -248,12 +257,15 @@ void TorvaneGUI::updateValueLabels()
     for (size_t i = 0; i < valueLabels.size(); ++i)
     {
         auto& label = valueLabels[i];
+        const auto value = all[i]->getValue();
 
-        if (! label.isBeingEdited())
+        if (! label.isBeingEdited() && ! juce::exactlyEqual (value, shownKnobValues[i]))
+        {
             label.setText (formatKnobValue (*all[i]), juce::dontSendNotification);
+            shownKnobValues[i] = value;
+        }
 
         label.setVisible (powerOn);
-        label.setColour (juce::Label::textColourId, accentColour);
     }
 }
 
@@ -287,7 +299,9 @@ void TorvaneGUI::applyTypedValue (juce::Slider& knob, const juce::String& text)
         knob.setValue (juce::jlimit (knob.getMinimum(), knob.getMaximum(), number.getDoubleValue()),
                        juce::sendNotificationSync);
 
-    updateValueLabels();
+    // The read-out holds what was typed: it shows the knob's value again,
+    // moved or not.
+    rewriteValueLabels();
 }
 
 juce::Colour TorvaneGUI::captionColour() const

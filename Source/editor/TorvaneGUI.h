@@ -102,6 +102,7 @@ public:
     void timerCallback() override;
 
     void updateValueLabels();
+    void rewriteValueLabels();
 
     static juce::String formatKnobValue (const juce::Slider& knob);
     void applyTypedValue (juce::Slider& knob, const juce::String& text);
@@ -241,6 +242,8 @@ private:
     PowerButton powerButton;
 
     std::array<EditableValueLabel, 8> valueLabels;
+    // The knob value each read-out shows; NaN where it must be written anew.
+    std::array<double, 8> shownKnobValues {};
 
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 8> sliderAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;

@@ -91,20 +91,36 @@ TEST (ValueReadout, TypedTextSetsTheKnobAndItsParameter)
 
 using ReadOutEditing = EditorTestSupport::PanelFixture;
 
+// Whatever is typed, the read-out then shows the knob's value formatted, also
+// when the knob did not move (no number typed, or the same value).
 TEST_F (ReadOutEditing, EditingTheReadOutAppliesTheTextAndShowsTheFormattedValue)
 {
     ASSERT_EQ (labels.size(), 8u);
     auto& inputReadout = *labels[0];
     EXPECT_EQ (inputReadout.getText(), "0.0 dB");
 
-    inputReadout.showEditor();
-    auto* editor = inputReadout.getCurrentTextEditor();
-    ASSERT_NE (editor, nullptr);
-    editor->setText ("-3 dB");
-    inputReadout.hideEditor (false);
+    const struct
+    {
+        const char* typed;
+        float value;
+        const char* shown;
+    } cases[] { { "-3 dB", -3.0f, "-3.0 dB" },
+                { " dB", -3.0f, "-3.0 dB" },
+                { "-3", -3.0f, "-3.0 dB" },
+                { "+4.5", 4.5f, "+4.5 dB" } };
 
-    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("input")->load(), -3.0f);
-    EXPECT_EQ (inputReadout.getText(), "-3.0 dB");
+    for (const auto& c : cases)
+    {
+        inputReadout.showEditor();
+        auto* editor = inputReadout.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (c.typed);
+        inputReadout.hideEditor (false);
+        panel.timerCallback();
+
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("input")->load(), c.value) << c.typed;
+        EXPECT_EQ (inputReadout.getText(), c.shown) << c.typed;
+    }
 }
 
 TEST_F (ReadOutEditing, RefreshLeavesAnOpenEditorAlone)

@@ -25,9 +25,11 @@ TEST (ManualPage, TextIsNeverReadAsARequest)
     for (const auto& line : juce::StringArray::fromLines (ManualPage::write ("1.0.0", { ".odd 'id" })))
     {
         if (line.startsWithChar ('.'))
+        {
             EXPECT_TRUE (juce::String ("TH SH PP TP B BR IR I RS RE nf fi br")
                              .containsWholeWord (line.substring (1).upToFirstOccurrenceOf (" ", false, false)))
                 << line;
+        }
 
         EXPECT_FALSE (line.startsWithChar ('\'')) << line;
     }
