@@ -251,21 +251,29 @@ namespace PluginHost
 
     namespace
     {
+        // One of the VST3 component's interfaces, or nullptr; the caller releases it.
+        template <typename Interface>
+        Interface* queryComponent (const juce::ExtensionsVisitor::VST3Client& client)
+        {
+            auto* component = client.getIComponentPtr();
+            Interface* result = nullptr;
+
+            if (component == nullptr
+                || component->queryInterface (Interface::iid, (void**) &result) != Steinberg::kResultOk)
+                return nullptr;
+
+            return result;
+        }
+
         struct Vst3LatencyReader final : juce::ExtensionsVisitor
         {
             void visitVST3Client (const VST3Client& client) override
             {
-                auto* component = client.getIComponentPtr();
-                Steinberg::Vst::IAudioProcessor* processor = nullptr;
-
-                if (component == nullptr
-                    || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor)
-                           != Steinberg::kResultOk
-                    || processor == nullptr)
-                    return;
-
-                latency = (int) processor->getLatencySamples();
-                processor->release();
+                if (auto* processor = queryComponent<Steinberg::Vst::IAudioProcessor> (client))
+                {
+                    latency = (int) processor->getLatencySamples();
+                    processor->release();
+                }
             }
 
             std::optional<int> latency;
@@ -285,13 +293,9 @@ namespace PluginHost
         {
             void visitVST3Client (const VST3Client& client) override
             {
-                auto* component = client.getIComponentPtr();
-                Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
+                auto* unitInfo = queryComponent<Steinberg::Vst::IUnitInfo> (client);
 
-                if (component == nullptr
-                    || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &unitInfo)
-                           != Steinberg::kResultOk
-                    || unitInfo == nullptr)
+                if (unitInfo == nullptr)
                     return;
 
                 for (Steinberg::int32 list = 0; list < unitInfo->getProgramListCount(); ++list)
