@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <pthread.h>
 #include <thread>
 
@@ -200,43 +202,75 @@ namespace
         std::fflush (stdout);
     }
 
-    void measureAtCurrentSize (juce::AudioProcessorEditor& editor, juce::AudioPluginInstance& plugin,
-                               RealTimeAudio& audio, double withoutEditor, const Options& options)
+    // What the host spends in each of the three situations, with or without
+    // the editor open.
+    struct Situations
     {
-        std::printf ("editor %d x %d\n", editor.getWidth(), editor.getHeight());
+        CpuLoad moving, stopped, automated;
+    };
 
-        const auto settle = [&] { MessagePump::sleepDeliveringFor (1000); };
-        const auto measure = [&] (const std::function<void()>& everyTenth = {}) {
-            return measureCpuLoad (audio, options.seconds, everyTenth);
-        };
+    Situations measureSituations (RealTimeAudio& audio, const Options& options)
+    {
+        const auto settle = [] { MessagePump::sleepDeliveringFor (1000); };
+        const auto measure = [&] { return measureCpuLoad (audio, options.seconds); };
+        Situations situations;
 
         audio.playing = true;
         settle();
-        const auto moving = measure();
-        printFigure ("meters moving", moving.besidesAudio - withoutEditor, "ms per s");
+        situations.moving = measure();
 
         audio.playing = false;
         MessagePump::sleepDeliveringFor (3000);    // the meters fall to rest
-        const auto stopped = measure();
-        printFigure ("transport stopped", stopped.besidesAudio - withoutEditor, "ms per s");
+        situations.stopped = measure();
 
         audio.playing = true;
         audio.automating = true;
         settle();
-        printFigure ((juce::String ("knob automated (") + automatedKnob + " swept)").toRawUTF8(),
-                     measure().besidesAudio - withoutEditor, "ms per s");
+        situations.automated = measure();
+
         audio.automating = false;
         audio.playing = false;
         MessagePump::sleepDeliveringFor (3000);
+        return situations;
+    }
+
+    // The host's own share, measured without the editor before it opened and
+    // after it closed: the mean of the two takes out a slow drift of the
+    // machine's background load, and each situation has its own (a host
+    // automating a parameter works for it with no editor open too).
+    Situations meanOf (const Situations& a, const Situations& b)
+    {
+        const auto mean = [] (const CpuLoad& x, const CpuLoad& y) {
+            return CpuLoad { (x.besidesAudio + y.besidesAudio) * 0.5, (x.messageThread + y.messageThread) * 0.5 };
+        };
+        return { mean (a.moving, b.moving), mean (a.stopped, b.stopped), mean (a.automated, b.automated) };
+    }
+
+    struct EditorFigures
+    {
+        juce::String size;
+        Situations withEditor;
+        double exposedRepaint, switchedRepaint;
+    };
+
+    EditorFigures measureAtCurrentSize (juce::AudioProcessorEditor& editor, juce::AudioPluginInstance& plugin,
+                                        RealTimeAudio& audio, const Options& options)
+    {
+        EditorFigures figures;
+        figures.size = juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight());
+        figures.withEditor = measureSituations (audio, options);
+        const auto measure = [&] (const std::function<void()>& everyTenth) {
+            return measureCpuLoad (audio, options.seconds, everyTenth);
+        };
 
         // Each repaint's time is what the message thread spends beyond its
         // time at rest, shared out over the repaints asked for.
         const auto perRepaint = [&] (const CpuLoad& load) {
-            return (load.messageThread - stopped.messageThread) / repaintsPerSecond;
+            return (load.messageThread - figures.withEditor.stopped.messageThread) / repaintsPerSecond;
         };
 
         WholeWindowExposer exposer (editor);
-        printFigure ("one full repaint (window exposed)", perRepaint (measure ([&] { exposer.expose(); })), "ms");
+        figures.exposedRepaint = perRepaint (measure ([&] { exposer.expose(); }));
 
         auto* power = PluginHost::findParameter (plugin, "Power");
         auto on = true;
@@ -245,12 +279,33 @@ namespace
             power->setValue (on ? 1.0f : 0.0f);
         });
         power->setValue (1.0f);
-        printFigure ("one full repaint (power switched, all redrawn)", perRepaint (switching), "ms");
+        figures.switchedRepaint = perRepaint (switching);
+        return figures;
+    }
+
+    void printFigures (const char* which, const EditorFigures& figures, const Situations& host)
+    {
+        std::printf ("%s, editor %s\n", which, figures.size.toRawUTF8());
+        const auto& open = figures.withEditor;
+        printFigure ("meters moving", open.moving.besidesAudio - host.moving.besidesAudio, "ms per s");
+        printFigure ("transport stopped", open.stopped.besidesAudio - host.stopped.besidesAudio, "ms per s");
+        printFigure ((juce::String ("knob automated (") + automatedKnob + " swept)").toRawUTF8(),
+                     open.automated.besidesAudio - host.automated.besidesAudio, "ms per s");
+        printFigure ("one full repaint (window exposed)", figures.exposedRepaint, "ms");
+        printFigure ("one full repaint (power switched, all redrawn)", figures.switchedRepaint, "ms");
 
         // The panel's timer ticks every 33 ms; all the message thread does
         // meanwhile is shared out over the ticks. An editor that repaints
         // everything at every tick has its full repaint's time here.
-        printFigure ("one tick's repaint, meters moving", moving.messageThread * 0.033, "ms");
+        printFigure ("one tick's repaint, meters moving", open.moving.messageThread * 0.033, "ms");
+    }
+
+    void printHostFigures (const char* when, const Situations& host)
+    {
+        std::printf ("host with no editor open, %s (taken off below)\n", when);
+        printFigure ("meters moving", host.moving.besidesAudio, "ms per s");
+        printFigure ("transport stopped", host.stopped.besidesAudio, "ms per s");
+        printFigure ("knob automated", host.automated.besidesAudio, "ms per s");
     }
 
     Options parseOptions (const juce::StringArray& args)
@@ -299,28 +354,38 @@ namespace
                      options.seconds, blockSize, display->totalArea.getWidth(), display->totalArea.getHeight());
 
         MessagePump::sleepDeliveringFor (1000);
-        const auto withoutEditor = measureCpuLoad (audio, options.seconds).besidesAudio;
-        printFigure ("host with no editor open (taken off below)", withoutEditor, "ms per s");
+        const auto hostBefore = measureSituations (audio, options);
+        printHostFigures ("before", hostBefore);
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        MessagePump::sleepDeliveringFor (1000);
+        std::vector<std::pair<const char*, EditorFigures>> measured;
 
-        std::printf ("default size, ");
-        measureAtCurrentSize (*editor, *plugin, audio, withoutEditor, options);
-
-        if (options.largestToo)
         {
-            // The editor keeps its aspect ratio and limits; it takes the largest it allows.
-            editor->setSize (display->userArea.getWidth(), display->userArea.getHeight());
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
             MessagePump::sleepDeliveringFor (1000);
-            std::printf ("largest size, ");
-            measureAtCurrentSize (*editor, *plugin, audio, withoutEditor, options);
+            measured.emplace_back ("default size", measureAtCurrentSize (*editor, *plugin, audio, options));
+
+            if (options.largestToo)
+            {
+                // The editor keeps its aspect ratio and limits; it takes the largest it allows.
+                editor->setSize (display->userArea.getWidth(), display->userArea.getHeight());
+                MessagePump::sleepDeliveringFor (1000);
+                measured.emplace_back ("largest size", measureAtCurrentSize (*editor, *plugin, audio, options));
+            }
+
+            MessagePump::deliverQueuedMessages();
         }
 
-        MessagePump::deliverQueuedMessages();
-        editor.reset();
+        MessagePump::sleepDeliveringFor (1000);
+        const auto hostAfter = measureSituations (audio, options);
+        printHostFigures ("after", hostAfter);
+
+        const auto host = meanOf (hostBefore, hostAfter);
+
+        for (const auto& [which, figures] : measured)
+            printFigures (which, figures, host);
+
         return 0;
     }
 }
