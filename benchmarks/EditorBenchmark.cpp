@@ -10,12 +10,12 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <utility>
 #include <vector>
 #include <pthread.h>
 #include <thread>
@@ -120,12 +120,19 @@ namespace
         const auto wallStart = juce::Time::getMillisecondCounterHiRes();
         const auto steps = (int) std::lround (seconds * repaintsPerSecond);
 
-        for (int step = 0; step < steps; ++step)
+        // Waking to do nothing would add to the host's share what it takes
+        // away from the editor's, so the host sleeps through unless asked.
+        if (everyTenth)
         {
-            if (everyTenth)
+            for (int step = 0; step < steps; ++step)
+            {
                 everyTenth();
-
-            MessagePump::sleepDeliveringFor (1000 / repaintsPerSecond);
+                MessagePump::sleepDeliveringFor (1000 / repaintsPerSecond);
+            }
+        }
+        else
+        {
+            MessagePump::sleepDeliveringFor (steps * 1000 / repaintsPerSecond);
         }
 
         const auto perSecond = 1000.0 / ((juce::Time::getMillisecondCounterHiRes() - wallStart) * 1.0e-3);
@@ -192,6 +199,7 @@ namespace
     struct Options
     {
         double seconds = 5.0;
+        int rounds = 5;
         juce::File bundle = PluginHost::builtBundle (PluginHost::Format::vst3);
         bool largestToo = true;
     };
@@ -202,110 +210,164 @@ namespace
         std::fflush (stdout);
     }
 
-    // What the host spends in each of the three situations, with or without
-    // the editor open.
-    struct Situations
+    // The three situations the editor is measured in, set up on the audio
+    // thread; each waits for what it starts to settle.
+    enum class Situation
     {
-        CpuLoad moving, stopped, automated;
+        moving,
+        stopped,
+        automated
     };
 
-    Situations measureSituations (RealTimeAudio& audio, const Options& options)
+    void enter (Situation situation, RealTimeAudio& audio)
     {
-        const auto settle = [] { MessagePump::sleepDeliveringFor (1000); };
-        const auto measure = [&] { return measureCpuLoad (audio, options.seconds); };
-        Situations situations;
+        audio.playing = situation != Situation::stopped;
+        audio.automating = situation == Situation::automated;
 
-        audio.playing = true;
-        settle();
-        situations.moving = measure();
-
-        audio.playing = false;
-        MessagePump::sleepDeliveringFor (3000);    // the meters fall to rest
-        situations.stopped = measure();
-
-        audio.playing = true;
-        audio.automating = true;
-        settle();
-        situations.automated = measure();
-
-        audio.automating = false;
-        audio.playing = false;
-        MessagePump::sleepDeliveringFor (3000);
-        return situations;
+        // Stopped, the meters need a while to fall to rest.
+        MessagePump::sleepDeliveringFor (situation == Situation::stopped ? 3000 : 1000);
     }
 
-    // The host's own share, measured without the editor before it opened and
-    // after it closed: the mean of the two takes out a slow drift of the
-    // machine's background load, and each situation has its own (a host
-    // automating a parameter works for it with no editor open too).
-    Situations meanOf (const Situations& a, const Situations& b)
+    double median (std::vector<double> values)
     {
-        const auto mean = [] (const CpuLoad& x, const CpuLoad& y) {
-            return CpuLoad { (x.besidesAudio + y.besidesAudio) * 0.5, (x.messageThread + y.messageThread) * 0.5 };
-        };
-        return { mean (a.moving, b.moving), mean (a.stopped, b.stopped), mean (a.automated, b.automated) };
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
     }
+
+    // One situation's figures over the rounds: the editor's share of each
+    // round (the host with the editor open, less the host alone just before
+    // it), the host's own, and the message thread's with the editor open.
+    struct SituationFigures
+    {
+        std::vector<double> editorShare, hostAlone, messageThread;
+
+        void print (const char* what) const
+        {
+            const auto [lowest, highest] = std::minmax_element (editorShare.begin(), editorShare.end());
+            std::printf ("  %-44s %7.2f ms per s  (rounds %.2f to %.2f; host alone %.2f)\n", what, median (editorShare),
+                         *lowest, *highest, median (hostAlone));
+            std::fflush (stdout);
+        }
+    };
 
     struct EditorFigures
     {
         juce::String size;
-        Situations withEditor;
-        double exposedRepaint, switchedRepaint;
+        SituationFigures moving, stopped, automated;
+        double exposedRepaint = 0.0, switchedRepaint = 0.0;
     };
 
-    EditorFigures measureAtCurrentSize (juce::AudioProcessorEditor& editor, juce::AudioPluginInstance& plugin,
-                                        RealTimeAudio& audio, const Options& options)
+    class EditorBench
     {
-        EditorFigures figures;
-        figures.size = juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight());
-        figures.withEditor = measureSituations (audio, options);
-        const auto measure = [&] (const std::function<void()>& everyTenth) {
-            return measureCpuLoad (audio, options.seconds, everyTenth);
-        };
+    public:
+        EditorBench (juce::AudioPluginInstance& pluginToMeasure, RealTimeAudio& audioToMeasure, const Options& opts)
+            : plugin (pluginToMeasure),
+              audio (audioToMeasure),
+              options (opts)
+        {
+        }
+
+        EditorFigures measureAt (bool largest)
+        {
+            EditorFigures figures;
+            measureInRounds (Situation::moving, largest, figures.moving);
+            measureInRounds (Situation::automated, largest, figures.automated);
+            measureInRounds (Situation::stopped, largest, figures.stopped);
+
+            // At rest, with the editor open once more, for its repaints.
+            auto editor = open (largest);
+            figures.size = juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight());
+            measureRepaints (figures, *editor);
+            close (editor);
+            return figures;
+        }
+
+    private:
+        // The host's own share drifts with the machine's load by more than an
+        // editor at rest costs, so each round measures it just before the
+        // editor opens, and the figure is the median over the rounds.
+        void measureInRounds (Situation situation, bool largest, SituationFigures& figures)
+        {
+            enter (situation, audio);
+
+            for (int round = 0; round < options.rounds; ++round)
+            {
+                const auto alone = measureCpuLoad (audio, options.seconds);
+                auto editor = open (largest);
+                const auto withEditor = measureCpuLoad (audio, options.seconds);
+                close (editor);
+
+                figures.editorShare.push_back (withEditor.besidesAudio - alone.besidesAudio);
+                figures.hostAlone.push_back (alone.besidesAudio);
+                figures.messageThread.push_back (withEditor.messageThread);
+            }
+        }
+
+        // The editor keeps its aspect ratio and limits: asked for the whole
+        // screen, it takes the largest it allows.
+        std::unique_ptr<juce::AudioProcessorEditor> open (bool largest)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+
+            if (largest)
+            {
+                const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+                editor->setSize (display->userArea.getWidth(), display->userArea.getHeight());
+            }
+
+            MessagePump::sleepDeliveringFor (1000);
+            return editor;
+        }
+
+        static void close (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+        {
+            editor.reset();
+            MessagePump::deliverQueuedMessages();
+            MessagePump::sleepDeliveringFor (500);
+        }
 
         // Each repaint's time is what the message thread spends beyond its
         // time at rest, shared out over the repaints asked for.
-        const auto perRepaint = [&] (const CpuLoad& load) {
-            return (load.messageThread - figures.withEditor.stopped.messageThread) / repaintsPerSecond;
-        };
+        void measureRepaints (EditorFigures& figures, juce::AudioProcessorEditor& editor)
+        {
+            const auto atRest = median (figures.stopped.messageThread);
+            const auto perRepaint = [&] (const std::function<void()>& everyTenth) {
+                return (measureCpuLoad (audio, options.seconds, everyTenth).messageThread - atRest) / repaintsPerSecond;
+            };
 
-        WholeWindowExposer exposer (editor);
-        figures.exposedRepaint = perRepaint (measure ([&] { exposer.expose(); }));
+            WholeWindowExposer exposer (editor);
+            figures.exposedRepaint = perRepaint ([&] { exposer.expose(); });
 
-        auto* power = PluginHost::findParameter (plugin, "Power");
-        auto on = true;
-        const auto switching = measure ([&] {
-            on = ! on;
-            power->setValue (on ? 1.0f : 0.0f);
-        });
-        power->setValue (1.0f);
-        figures.switchedRepaint = perRepaint (switching);
-        return figures;
-    }
+            auto* power = PluginHost::findParameter (plugin, "Power");
+            auto on = true;
+            figures.switchedRepaint = perRepaint ([&] {
+                on = ! on;
+                power->setValue (on ? 1.0f : 0.0f);
+            });
+            power->setValue (1.0f);
+        }
 
-    void printFigures (const char* which, const EditorFigures& figures, const Situations& host)
+        juce::AudioPluginInstance& plugin;
+        RealTimeAudio& audio;
+        const Options& options;
+    };
+
+    void printFigures (const char* which, const EditorFigures& figures)
     {
         std::printf ("%s, editor %s\n", which, figures.size.toRawUTF8());
-        const auto& open = figures.withEditor;
-        printFigure ("meters moving", open.moving.besidesAudio - host.moving.besidesAudio, "ms per s");
-        printFigure ("transport stopped", open.stopped.besidesAudio - host.stopped.besidesAudio, "ms per s");
-        printFigure ((juce::String ("knob automated (") + automatedKnob + " swept)").toRawUTF8(),
-                     open.automated.besidesAudio - host.automated.besidesAudio, "ms per s");
+        figures.moving.print ("meters moving");
+        figures.stopped.print ("transport stopped");
+        figures.automated.print ((juce::String ("knob automated (") + automatedKnob + " swept)").toRawUTF8());
         printFigure ("one full repaint (window exposed)", figures.exposedRepaint, "ms");
         printFigure ("one full repaint (power switched, all redrawn)", figures.switchedRepaint, "ms");
 
         // The panel's timer ticks every 33 ms; all the message thread does
         // meanwhile is shared out over the ticks. An editor that repaints
         // everything at every tick has its full repaint's time here.
-        printFigure ("one tick's repaint, meters moving", open.moving.messageThread * 0.033, "ms");
-    }
-
-    void printHostFigures (const char* when, const Situations& host)
-    {
-        std::printf ("host with no editor open, %s (taken off below)\n", when);
-        printFigure ("meters moving", host.moving.besidesAudio, "ms per s");
-        printFigure ("transport stopped", host.stopped.besidesAudio, "ms per s");
-        printFigure ("knob automated", host.automated.besidesAudio, "ms per s");
+        printFigure ("one tick's repaint, meters moving", median (figures.moving.messageThread) * 0.033, "ms");
     }
 
     Options parseOptions (const juce::StringArray& args)
@@ -316,6 +378,8 @@ namespace
         {
             if (args[i] == "--seconds" && i + 1 < args.size())
                 options.seconds = juce::jmax (1.0, args[++i].getDoubleValue());
+            else if (args[i] == "--rounds" && i + 1 < args.size())
+                options.rounds = juce::jmax (1, args[++i].getIntValue());
             else if (args[i] == "--plugin" && i + 1 < args.size())
                 options.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
             else if (args[i] == "--default-size-only")
@@ -349,42 +413,17 @@ namespace
         plugin->prepareToPlay (sampleRate, blockSize);
         RealTimeAudio audio (*plugin, PluginHost::findParameter (*plugin, automatedKnob));
 
-        std::printf ("Torvane editor, VST3: CPU time of the host process besides its audio thread, over %.0f s each,\n"
+        std::printf ("Torvane editor, VST3: CPU time of the host process besides its audio thread with the editor\n"
+                     "open, less the same with no editor open just before: the median of %d rounds of %.0f s each,\n"
                      "with stereo noise at -6 dBFS played in real time (48 kHz, %d-sample blocks); display %d x %d\n",
-                     options.seconds, blockSize, display->totalArea.getWidth(), display->totalArea.getHeight());
+                     options.rounds, options.seconds, blockSize, display->totalArea.getWidth(),
+                     display->totalArea.getHeight());
 
-        MessagePump::sleepDeliveringFor (1000);
-        const auto hostBefore = measureSituations (audio, options);
-        printHostFigures ("before", hostBefore);
+        EditorBench bench (*plugin, audio, options);
+        printFigures ("default size", bench.measureAt (false));
 
-        std::vector<std::pair<const char*, EditorFigures>> measured;
-
-        {
-            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            editor->setVisible (true);
-            MessagePump::sleepDeliveringFor (1000);
-            measured.emplace_back ("default size", measureAtCurrentSize (*editor, *plugin, audio, options));
-
-            if (options.largestToo)
-            {
-                // The editor keeps its aspect ratio and limits; it takes the largest it allows.
-                editor->setSize (display->userArea.getWidth(), display->userArea.getHeight());
-                MessagePump::sleepDeliveringFor (1000);
-                measured.emplace_back ("largest size", measureAtCurrentSize (*editor, *plugin, audio, options));
-            }
-
-            MessagePump::deliverQueuedMessages();
-        }
-
-        MessagePump::sleepDeliveringFor (1000);
-        const auto hostAfter = measureSituations (audio, options);
-        printHostFigures ("after", hostAfter);
-
-        const auto host = meanOf (hostBefore, hostAfter);
-
-        for (const auto& [which, figures] : measured)
-            printFigures (which, figures, host);
+        if (options.largestToo)
+            printFigures ("largest size", bench.measureAt (true));
 
         return 0;
     }

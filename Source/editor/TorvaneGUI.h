@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EventLoopTimer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +20,7 @@ class TorvaneAudioProcessor;
 // timer samples what moves (the meters' lit segments, the clip read-out, the
 // curve's inputs) and repaints only the parts whose picture changed; each
 // repaint draws those parts from that sample.
-class TorvaneGUI : public juce::Component, public juce::Timer
+class TorvaneGUI : public juce::Component, public EventLoopTimer
 {
 public:
     class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EventLoopTimer.h"
 #include "menubar/DialogLookAndFeel.h"
 #include "menubar/IconButton.h"
 #include "menubar/MenuBarLookAndFeel.h"
@@ -16,7 +17,7 @@ class TorvaneAudioProcessor;
 // The strip above the main panel: the presets button (current preset name,
 // opens the presets menu), "Save", and a settings button for the display
 // resolution. Also runs the save, rename and delete dialogs. Message thread only.
-class MenuBar : public juce::Component, private juce::Timer
+class MenuBar : public juce::Component, private EventLoopTimer
 {
 public:
     // A fixed underlying type, since callers may hand over any number and

@@ -3,14 +3,12 @@
 #include "MessagePump.h"
 #include "ProcessorHarness.h"
 #include "TemporaryHome.h"
+#include "WindowReadBack.h"
 #include "menubar/MenuBar.h"
 #include "processor/ParameterLayout.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <functional>
 #include <memory>
@@ -18,6 +16,8 @@
 
 namespace
 {
+    using namespace WindowReadBack;
+
     bool isAccentLike (juce::Colour c)
     {
         return c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 190 && c.getBlue() < 90;
@@ -82,86 +82,12 @@ namespace
     // differs by far more.
     constexpr int windowTolerance = 8;
 
-    struct ImageDifference
-    {
-        int largest = 0;    // of any channel of any pixel, out of 255
-        int pixels = 0;     // that differ at all
-        juce::Rectangle<int> area;    // around them
-    };
-
-    // Two images of one size and format, compared byte by byte in their pixel
-    // data, which the checked build gets through in reasonable time.
-    ImageDifference compareImages (const juce::Image& a, const juce::Image& b)
-    {
-        ImageDifference difference;
-        EXPECT_EQ (a.getFormat(), b.getFormat());
-        EXPECT_EQ (a.getBounds(), b.getBounds());
-        const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
-
-        for (int y = 0; y < a.getHeight(); ++y)
-        {
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto* p = first.getPixelPointer (x, y);
-                const auto* q = second.getPixelPointer (x, y);
-                int largest = 0;
-
-                for (int channel = 0; channel < first.pixelStride; ++channel)
-                    largest = std::max (largest, std::abs ((int) p[channel] - (int) q[channel]));
-
-                if (largest > 0)
-                {
-                    difference.largest = std::max (difference.largest, largest);
-                    ++difference.pixels;
-                    difference.area = difference.area.getUnion ({ x, y, 1, 1 });
-                }
-            }
-        }
-
-        return difference;
-    }
-
     // The component as drawn with every cache of the panel put aside.
     juce::Image drawnFromScratch (juce::Component& component, TorvaneGUI& panel)
     {
         panel.setCachesStaticLayers (false);
         const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
         panel.setCachesStaticLayers (true);
-        return image;
-    }
-
-    // What the editor's window shows on the X server, read back from it.
-    juce::Image windowOnScreen (juce::Component& editor)
-    {
-        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-        auto* display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            return image;
-
-        XSync (display, False);
-        const auto window = (Window) (juce::pointer_sized_uint) editor.getWindowHandle();
-
-        if (auto* pixels = XGetImage (display, window, 0, 0, (unsigned int) editor.getWidth(),
-                                      (unsigned int) editor.getHeight(), AllPlanes, ZPixmap))
-        {
-            for (int y = 0; y < image.getHeight(); ++y)
-            {
-                for (int x = 0; x < image.getWidth(); ++x)
-                {
-                    const auto pixel = XGetPixel (pixels, x, y);
-                    image.setPixelAt (x, y,
-                                      juce::Colour ((juce::uint8) ((pixel & pixels->red_mask) >> 16),
-                                                    (juce::uint8) ((pixel & pixels->green_mask) >> 8),
-                                                    (juce::uint8) (pixel & pixels->blue_mask)));
-                }
-            }
-
-            XDestroyImage (pixels);
-        }
-
-        XCloseDisplay (display);
         return image;
     }
 
@@ -327,26 +253,9 @@ TEST (EditorRender, WindowRepaintedByTicksMatchesDrawingFromScratch)
     {
         change.apply (processor, panel);
 
-        // A few ticks, and the repaints they ask for, until the window stops
-        // changing: a loaded machine (the checked build) may need more of them
-        // before it has caught up. Drawing from scratch repaints everything,
-        // so it comes only once the window has settled, or it would hide a
-        // part the ticks left stale.
-        MessagePump::dispatchFor (200);
-        auto onScreen = windowOnScreen (*editor);
-
-        for (auto deadline = juce::Time::getMillisecondCounter() + 5000;
-             juce::Time::getMillisecondCounter() < deadline;)
-        {
-            MessagePump::dispatchFor (200);
-            auto later = windowOnScreen (*editor);
-
-            if (compareImages (later, onScreen).pixels == 0)
-                break;
-
-            onScreen = std::move (later);
-        }
-
+        // Drawing from scratch repaints everything, so it comes only once the
+        // window has settled, or it would hide a part the ticks left stale.
+        const auto onScreen = settledWindow (*editor);
         const auto difference = compareImages (onScreen, drawnFromScratch (*editor, panel));
         EXPECT_LE (difference.largest, windowTolerance)
             << change.what << ": " << difference.pixels << " pixels differ in " << difference.area.toString();

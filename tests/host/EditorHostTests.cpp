@@ -1,5 +1,7 @@
 #include "HostTestSupport.h"
+#include "MessagePump.h"
 #include "TemporaryHome.h"
+#include "WindowReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,40 @@ TEST_P (EditorHost, EditorOpensInAWindowAndClosesBeforeThePlugin)
         EXPECT_EQ (plugin->getActiveEditor(), nullptr) << opening;
     }
 
+    plugin.reset();
+}
+
+// The panel's timer runs in the event loop the host gives the plug-in's
+// editor (the host's run loop for VST3, JUCE's own message thread in the
+// plug-in for LV2): a mode set by the host reaches the window, where only the
+// panel's timer shows it (the selector's segments and the transfer curve;
+// the menu bar above, which marks the preset modified, is left out).
+TEST_P (EditorHost, TheOpenWindowShowsAModeTheHostSets)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << "needs a display: run under xvfb-run as scripts/test.sh does";
+
+    auto plugin = HostTestSupport::loadBuiltPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    const auto panelArea = editor->getLocalBounds().withTrimmedTop (editor->getHeight() / 6);
+    const auto panelOnScreen = [&] { return WindowReadBack::windowOnScreen (*editor).getClippedImage (panelArea); };
+    const auto withPunch = WindowReadBack::settledWindow (*editor).getClippedImage (panelArea);
+
+    HostTestSupport::setParameter (*plugin, "Mode", 0.0f);    // Soft
+    PluginHost::settle (*plugin, 48000.0, 512);
+
+    const auto shown = MessagePump::dispatchUntil (
+        [&] { return WindowReadBack::compareImages (panelOnScreen(), withPunch).pixels > 0; }, 5000);
+    EXPECT_TRUE (shown) << "the window still shows Punch";
+
+    editor.reset();
     plugin.reset();
 }
 
