@@ -120,8 +120,8 @@ namespace
         const auto wallStart = juce::Time::getMillisecondCounterHiRes();
         const auto steps = (int) std::lround (seconds * repaintsPerSecond);
 
-        // Waking to do nothing would add to the host's share what it takes
-        // away from the editor's, so the host sleeps through unless asked.
+        // Each wake of the host's own is noise in both figures, so it sleeps
+        // through the whole measurement unless it has something to do.
         if (everyTenth)
         {
             for (int step = 0; step < steps; ++step)

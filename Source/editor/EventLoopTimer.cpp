@@ -53,7 +53,7 @@ void EventLoopTimer::expire()
 {
     std::uint64_t expirations = 0;
 
-    if (read (timerDescriptor, &expirations, sizeof (expirations)) == (ssize_t) sizeof (expirations)
-        && expirations > 0 && isTimerRunning())
+    if (read (timerDescriptor, &expirations, sizeof (expirations)) == (ssize_t) sizeof (expirations) && expirations > 0
+        && isTimerRunning())
         timerCallback();
 }

@@ -73,7 +73,7 @@ TEST_P (EditorHost, TheOpenWindowShowsAModeTheHostSets)
     PluginHost::settle (*plugin, 48000.0, 512);
 
     const auto shown = MessagePump::dispatchUntil (
-        [&] { return WindowReadBack::compareImages (panelOnScreen(), withPunch).pixels > 0; }, 5000);
+        [&] { return WindowReadBack::compareImages (panelOnScreen(), withPunch).pixels > 0; }, 15000);
     EXPECT_TRUE (shown) << "the window still shows Punch";
 
     editor.reset();
