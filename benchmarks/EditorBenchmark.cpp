@@ -330,10 +330,12 @@ namespace
         }
 
         // Each repaint's time is what the message thread spends beyond its
-        // time at rest, shared out over the repaints asked for.
+        // time at rest, shared out over the repaints asked for. At rest it
+        // wakes as often, doing nothing, so the host's own waking is not
+        // counted as the editor's.
         void measureRepaints (EditorFigures& figures, juce::AudioProcessorEditor& editor)
         {
-            const auto atRest = median (figures.stopped.messageThread);
+            const auto atRest = measureCpuLoad (audio, options.seconds, [] {}).messageThread;
             const auto perRepaint = [&] (const std::function<void()>& everyTenth) {
                 return (measureCpuLoad (audio, options.seconds, everyTenth).messageThread - atRest) / repaintsPerSecond;
             };
