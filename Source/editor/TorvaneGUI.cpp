@@ -164,12 +164,12 @@ void TorvaneGUI::installClickHandlers()
     for (int i = 0; i < (int) oversamplingButtons.size(); ++i)
         oversamplingButtons[(size_t) i].onClick = [this, i] { selectParameterIndex (ParameterIds::oversampling, i); };
 
-    // The power attachment calls this again from inside the write, before the
-    // state's raw value has changed, so the nested call writes the same value
-    // and the toggle does not flip back.
-    powerButton.onClick = [this] {
-        processor.setParameterValue (ParameterIds::power, processor.isPowerOn() ? 0.0f : 1.0f);
-    };
+    // A click flips the button and its attachment writes what the button then
+    // shows. Nothing else may write on a click: the attachment also clicks the
+    // button when it brings in a change made elsewhere (a host's automation, a
+    // restored state), and a handler that toggled the parameter then would
+    // undo that change whenever it arrived from another thread.
+    powerButton.setClickingTogglesState (true);
 }
 
 void TorvaneGUI::selectParameterIndex (const char* parameterId, int index)

@@ -1,8 +1,10 @@
 #include "EditorTestSupport.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <thread>
 
 using EditorTestSupport::clickWithMouse;
 using EditorTestSupport::findChild;
@@ -71,6 +73,24 @@ TEST_F (PanelControls, OneClickOnThePowerButtonTogglesPowerExactlyOnce)
 
         EXPECT_EQ (processor.isPowerOn(), expectedOn);
         EXPECT_EQ (power.getToggleState(), expectedOn);
+    }
+}
+
+// A host's automation and its state restores can reach the parameter from
+// another thread; the button catches up later on the message thread, and that
+// must show the change, not answer it with a click that undoes it.
+TEST_F (PanelControls, PowerSetFromAnotherThreadStaysAsTheHostSetIt)
+{
+    auto& power = button ("Power");
+
+    for (const auto on : { false, true, false, true })
+    {
+        std::thread hostThread ([&] { parameter ("power").setValueNotifyingHost (on ? 1.0f : 0.0f); });
+        hostThread.join();
+        MessagePump::dispatchFor (50);
+
+        EXPECT_EQ (processor.isPowerOn(), on);
+        EXPECT_EQ (power.getToggleState(), on);
     }
 }
 

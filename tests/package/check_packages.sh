@@ -26,6 +26,32 @@ check() {
 }
 contains() { grep -qF -- "$2" <<<"$1"; }
 
+# Runs the tool as users run it: by its bare name through PATH, from a folder
+# of its own, with this build folder hidden under an empty one, so that a tool
+# that looked for its plug-in in the build cannot find it there.
+hide_build() {
+    local namespace=(unshare --mount)
+    [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount)
+    "${namespace[@]}" -- bash -c 'mount -t tmpfs tmpfs "$1" && shift && "$@"' _ "$build_dir" "$@"
+}
+run_by_name() {
+    local bin_dir="$1" folder="$2"; shift 2
+    mkdir -p "$folder"
+    (cd "$folder" && hide_build env PATH="$bin_dir:$PATH" torvane-render "$@")
+}
+# A render of the demo by the tool run by name: it must name the bundle it
+# found and leave its output file.
+check_renders_by_name() {
+    local bin_dir="$1" bundle="$2" folder="$work/elsewhere-$RANDOM"
+    local version_text summary
+    version_text="$(run_by_name "$bin_dir" "$folder" --version)"
+    check "run by name, torvane-render finds $bundle" contains "$version_text" "($bundle)"
+    summary="$(run_by_name "$bin_dir" "$folder" 2>&1)" || true
+    check "run by name from another folder, torvane-render renders through $bundle" \
+        contains "$summary" "($bundle)"
+    check "the render by name left its output" test -s "$folder/torvane-demo-torvane.wav"
+}
+
 # Made with the environment the test runs in, which knows where JUCE's cache is.
 "$source_dir/scripts/package.sh" "$build_dir" >/dev/null 2>"$work/package.log" || { cat "$work/package.log"; exit 1; }
 
@@ -82,6 +108,9 @@ man_warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 check "man -l reads the manual page without a warning" test -z "$man_warnings"
 check "the manual page shows the exit status" contains "$(MANWIDTH=80 man -l "$page" 2>/dev/null)" "EXIT STATUS"
 
+echo "== the packaged tool run by name"
+check_renders_by_name "$root/usr/bin" "$root/usr/lib/vst3/Torvane.vst3"
+
 echo "== the packaged bundles render what the build's render"
 cd "$work"
 "$build_dir/tools/render/torvane-render" >/dev/null
@@ -116,6 +145,7 @@ for installed in .vst3/Torvane.vst3/Contents/x86_64-linux/Torvane.so .lv2/Torvan
 done
 check "the installed tool renders through the installed VST3 bundle" \
     contains "$("$HOME/.local/bin/torvane-render" --version)" "($HOME/.vst3/Torvane.vst3)"
+check_renders_by_name "$HOME/.local/bin" "$HOME/.vst3/Torvane.vst3"
 second="$("$unpacked/install.sh")"
 check "a second install says it is already installed" contains "$second" "already installed"
 "$unpacked/install.sh" --uninstall

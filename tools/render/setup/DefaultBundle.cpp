@@ -14,3 +14,8 @@ juce::File DefaultBundle::forTool (const juce::File& executable, const juce::Fil
 
     return prefix.getChildFile ("lib/vst3/Torvane.vst3");
 }
+
+juce::File DefaultBundle::runningExecutable()
+{
+    return juce::File ("/proc/self/exe").getLinkedTarget();
+}

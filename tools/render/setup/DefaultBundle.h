@@ -9,4 +9,9 @@
 namespace DefaultBundle
 {
     juce::File forTool (const juce::File& executable, const juce::File& home, const juce::File& builtBundle);
+
+    // The running tool's own file, whatever the command line called it. JUCE's
+    // currentExecutableFile is built from argv[0], which for a tool run by its
+    // bare name through PATH is taken as a file in the working folder.
+    juce::File runningExecutable();
 }
