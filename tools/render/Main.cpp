@@ -220,9 +220,9 @@ int main (int argc, char** argv)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
-    const auto defaultPlugin
-        = DefaultBundle::forTool (DefaultBundle::runningExecutable(),
-                                  juce::File::getSpecialLocation (juce::File::userHomeDirectory), PluginHost::builtBundle());
+    const auto defaultPlugin = DefaultBundle::forTool (DefaultBundle::runningExecutable(),
+                                                       juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                                       PluginHost::builtBundle());
     const auto options = RenderOptions::parse (arguments, defaultPlugin, error);
 
     if (! options.has_value())
