@@ -28,7 +28,7 @@ PACKAGES=(
     libgtest-dev xvfb xauth openbox
     clang libclang-rt-14-dev lld clang-format-19
     jalv jackd2 lv2-dev sordi ardour patch
-    file lintian man-db
+    file lintian man-db python3 x11-utils
 )
 
 current_step="start"

@@ -5,6 +5,8 @@
 #include "RecordedLatency.h"
 #include "../render/RenderTestSupport.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 using namespace RenderTestSupport;
@@ -243,6 +245,50 @@ TEST_P (ArdourHost, ControlsShowThePluginsValuesAndTheRenderMatchesTorvaneRender
               << ", from the input " << AudioComparison::largestDifference (ardour, input) << std::endl;
     EXPECT_LE (difference, 1.0e-6f);
     EXPECT_GT (AudioComparison::largestDifference (ardour, input), 0.01f);
+}
+
+// A session saved in Ardour's own window, as users save it: opened in the GUI
+// on a virtual display, saved and quit there, twice (ardour_gui_cycle.sh
+// drives it through Ardour's OSC surface). The GUI creates the VST3 editor's
+// view as it loads a session, which the headless tools never do; a view that
+// undid a power change arriving from the audio thread once came back with
+// Power off, passing the audio unprocessed, and saved it so for good.
+TEST_P (ArdourHost, ASessionSavedInArdoursWindowComesBackOnAndClipping)
+{
+    const auto format = GetParam();
+    const ArdourHome home (format);
+    ASSERT_EQ (home.scanned.exitCode, 0) << home.scanned.output;
+    const auto session = home.sessionFolder().getFullPathName();
+
+    // The track driven 24 dB into the default -1 dB ceiling.
+    const auto& input = *std::find_if (std::begin (controls), std::end (controls),
+                                       [] (const Control& c) { return juce::String (c.name) == "Input"; });
+    const auto created = home.lua (juce::StringArray { "create", session, sessionName, PluginHost::formatName (format),
+                                                       ardourPluginName (format),
+                                                       "Input=" + juce::String (shownValue (format, input, 24.0f), 9) });
+    ASSERT_EQ (created.exitCode, 0) << created.output;
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        const auto cycle = home.run ({ "bash", TORVANE_ARDOUR_GUI_SCRIPT, session, sessionName });
+        ASSERT_EQ (cycle.exitCode, 0) << "opening " << opening << " in Ardour's window:\n" << cycle.output;
+    }
+
+    const auto reloaded = home.lua ({ "read", session, sessionName });
+    ASSERT_EQ (reloaded.exitCode, 0) << reloaded.output;
+    const auto shown = shownControls (reloaded.output);
+    ASSERT_EQ (shown.count ("Power"), 1u) << reloaded.output;
+    EXPECT_EQ (shown.at ("Power"), 1.0f) << "the saved session holds Power off";
+
+    const auto wet = home.scratch.file ("ardour.wav");
+    const auto exported = home.exportSnapshot (sessionName, wet);
+    ASSERT_EQ (exported.exitCode, 0) << exported.output;
+
+    const auto output = readWav (wet).samples;
+    ASSERT_GT (output.getNumSamples(), 48000);
+    const auto peakDb = juce::Decibels::gainToDecibels (output.getMagnitude (0, output.getNumSamples()), -200.0f);
+    std::cout << PluginHost::formatName (format) << ": output peak " << peakDb << " dBFS" << std::endl;
+    EXPECT_NEAR (peakDb, -1.0f, 0.1f) << "the output is not held at the ceiling";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourHost, HostTestSupport::allFormats, HostTestSupport::formatTestName);
