@@ -263,9 +263,9 @@ TEST_P (ArdourHost, ASessionSavedInArdoursWindowComesBackOnAndClipping)
     // The track driven 24 dB into the default -1 dB ceiling.
     const auto& input = *std::find_if (std::begin (controls), std::end (controls),
                                        [] (const Control& c) { return juce::String (c.name) == "Input"; });
-    const auto created = home.lua (juce::StringArray { "create", session, sessionName, PluginHost::formatName (format),
-                                                       ardourPluginName (format),
-                                                       "Input=" + juce::String (shownValue (format, input, 24.0f), 9) });
+    const auto created = home.lua (
+        juce::StringArray { "create", session, sessionName, PluginHost::formatName (format), ardourPluginName (format),
+                            "Input=" + juce::String (shownValue (format, input, 24.0f), 9) });
     ASSERT_EQ (created.exitCode, 0) << created.output;
 
     for (int opening = 0; opening < 2; ++opening)
