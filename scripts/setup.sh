@@ -18,7 +18,8 @@ JUCE_DIR="$TORVANE_JUCE_SOURCE_DIR"
 JUCE_INSTALL_DIR="$TORVANE_JUCE_DIR"
 JUCE_INSTALLED_MARK="$JUCE_INSTALL_DIR/.installed"
 JUCE_PATCHES=("$TORVANE_ROOT/tools/lv2/juce-lv2-control-ports.patch"
-              "$TORVANE_ROOT/tools/juce/juce-linux-idle-vblank.patch")
+              "$TORVANE_ROOT/tools/juce/juce-linux-idle-vblank.patch"
+              "$TORVANE_ROOT/tools/juce/juce-linux-queued-events.patch")
 
 PACKAGES=(
     cmake ninja-build ccache g++ pkg-config dpkg-dev

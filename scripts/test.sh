@@ -37,14 +37,9 @@ if [ "$run_sanitizer_stage" -eq 1 ]; then
         torvane_with_display timeout 1200 "$sanitize_dir/tests/TorvaneTests"
     # The host tests drive the sanitized bundle from audio, automation and
     # message threads. JUCE unloads the X libraries at exit, orphaning Xlib's
-    # own allocations, so leaks are left to the unit tests above. The test
-    # that reads the open window back is left to the Release stage, where each
-    # test has a process of its own: in a slow checked build, a process that
-    # has closed one instance's LV2 editor now and then shows a later
-    # instance's LV2 window unpainted (with JUCE's own timers as well).
+    # own allocations, so leaks are left to the unit tests above.
     HOME="$test_home" ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        torvane_with_display timeout 1200 "$sanitize_dir/tests/TorvaneHostTests" \
-        --gtest_filter='-Formats/EditorHost.TheOpenWindowShowsAModeTheHostSets/*'
+        torvane_with_display timeout 1200 "$sanitize_dir/tests/TorvaneHostTests"
 
     echo "== Clang build with ThreadSanitizer: the tests where threads meet"
     bash "$TORVANE_ROOT/scripts/thread-check.sh"

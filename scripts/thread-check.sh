@@ -39,9 +39,8 @@ run_checked() {
     HOME="$test_home" torvane_with_display timeout 900 "${no_randomisation[@]}" "$@"
 }
 
-# The editor's window read-back is left to the Release stage (see test.sh).
 run_checked "$build_dir/tests/TorvaneHostTests" \
-    --gtest_filter='Formats/HostThreading.*:Formats/EditorHost.EditorOpensInAWindowAndClosesBeforeThePlugin/*:Formats/HostState.*'
+    --gtest_filter='Formats/HostThreading.*:Formats/EditorHost.*:Formats/HostState.*'
 # The render tool's workers: the built-in demo, then a batch of three copies of
 # it on three workers, each with a plug-in instance of its own. Its output is
 # checked by the Release stage; here only ThreadSanitizer's verdict counts.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
     using EditorHost = HostTestSupport::HostFormatTest;
@@ -78,6 +81,122 @@ TEST_P (EditorHost, TheOpenWindowShowsAModeTheHostSets)
 
     editor.reset();
     plugin.reset();
+}
+
+namespace
+{
+    // A window that never painted reads back as the X server's black. The
+    // panel's darkest colours are well above it, so a face with nearly no
+    // black pixels left has been painted all over.
+    double blackFraction (const juce::Image& image)
+    {
+        int black = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if ((image.getPixelAt (x, y).getARGB() & 0x00ffffff) == 0)
+                    ++black;
+
+        return (double) black / (double) juce::jmax (1, image.getWidth() * image.getHeight());
+    }
+
+    // The checked builds paint several times slower; a window that never
+    // paints fails there all the same.
+   #ifdef TORVANE_CHECKED_BUILD
+    constexpr int paintDeadlineMs = 5000;
+   #else
+    constexpr int paintDeadlineMs = 1000;
+   #endif
+
+    struct OpenEditor
+    {
+        OpenEditor (HostTestSupport::Format format, juce::Point<int> position)
+            : plugin (HostTestSupport::loadBuiltPlugin (format))
+        {
+            if (plugin == nullptr)
+                return;
+
+            editor.reset (plugin->createEditorIfNeeded());
+
+            if (editor == nullptr)
+                return;
+
+            editor->setTopLeftPosition (position);
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+        }
+
+        ~OpenEditor()
+        {
+            editor.reset();
+            plugin.reset();
+        }
+
+        // Of the part of the window that no later window covers: the server
+        // keeps no picture of a covered part.
+        double blackPart() const
+        {
+            return blackFraction (WindowReadBack::windowOnScreen (*editor).getClippedImage (uncoveredArea()));
+        }
+
+        bool paintedAll() const { return blackPart() < 0.001; }
+
+        // A window to the right, opened later, frame and all.
+        juce::Rectangle<int> uncoveredArea() const
+        {
+            auto area = editor->getLocalBounds();
+
+            if (coveredBy != nullptr)
+                area.setRight (coveredBy->editor->getScreenX() - editor->getScreenX() - 10);
+
+            return area;
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        const OpenEditor* coveredBy = nullptr;
+    };
+
+    // Delivers messages until every window's face is painted, or the deadline.
+    bool allPaintWithin (const std::vector<const OpenEditor*>& windows, int milliseconds)
+    {
+        return MessagePump::dispatchUntil (
+            [&] { return std::all_of (windows.begin(), windows.end(), [] (auto* w) { return w->paintedAll(); }); },
+            milliseconds);
+    }
+}
+
+// Every editor window paints its whole face soon after it opens, however many
+// the process opened and closed before it, alone or beside another; a host's
+// timing once left some LV2 windows black for good.
+TEST_P (EditorHost, EveryWindowPaintsItsWholeFaceSoonAfterItOpens)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << "needs a display: run under xvfb-run as scripts/test.sh does";
+
+    for (int opening = 0; opening < 10; ++opening)
+    {
+        const OpenEditor window (GetParam(), { 40 + 20 * opening, 40 });
+        ASSERT_NE (window.editor, nullptr) << opening;
+
+        EXPECT_TRUE (allPaintWithin ({ &window }, paintDeadlineMs))
+            << "window " << opening << " still " << juce::roundToInt (100.0 * window.blackPart())
+            << " % black " << paintDeadlineMs << " ms after it opened";
+    }
+
+    OpenEditor left (GetParam(), { 0, 0 });
+    ASSERT_NE (left.editor, nullptr);
+    // Beside it, as far right as the display lets it be; where it overlaps
+    // the first, the first is not looked at.
+    const auto displayWidth = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getRight();
+    const OpenEditor right (GetParam(), { juce::jmin (left.editor->getRight() + 10, displayWidth - left.editor->getWidth() - 20), 0 });
+    ASSERT_NE (right.editor, nullptr);
+    left.coveredBy = &right;
+
+    EXPECT_TRUE (allPaintWithin ({ &left, &right }, paintDeadlineMs))
+        << "windows side by side, still " << juce::roundToInt (100.0 * left.blackPart()) << " % and "
+        << juce::roundToInt (100.0 * right.blackPart()) << " % black; at " << left.editor->getScreenBounds().toString()
+        << " and " << right.editor->getScreenBounds().toString();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHost, HostTestSupport::allFormats, HostTestSupport::formatTestName);

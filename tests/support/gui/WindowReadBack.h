@@ -26,8 +26,23 @@ namespace WindowReadBack
         XSync (display, False);
         const auto handle = (Window) (juce::pointer_sized_uint) window.getWindowHandle();
 
-        if (auto* pixels = XGetImage (display, handle, 0, 0, (unsigned int) window.getWidth(),
-                                      (unsigned int) window.getHeight(), AllPlanes, ZPixmap))
+        // A window that is not viewable yet has no picture to read; the
+        // server answers with an error, which would end the process.
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display, handle, &attributes) == 0 || attributes.map_state != IsViewable)
+        {
+            XCloseDisplay (display);
+            return image;
+        }
+
+        const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        auto* pixels = XGetImage (display, handle, 0, 0, (unsigned int) window.getWidth(),
+                                  (unsigned int) window.getHeight(), AllPlanes, ZPixmap);
+        XSync (display, False);
+        XSetErrorHandler (previousHandler);
+
+        if (pixels != nullptr)
         {
             for (int y = 0; y < image.getHeight(); ++y)
             {
