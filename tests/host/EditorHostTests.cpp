@@ -102,11 +102,11 @@ namespace
 
     // The checked builds paint several times slower; a window that never
     // paints fails there all the same.
-   #ifdef TORVANE_CHECKED_BUILD
+#ifdef TORVANE_CHECKED_BUILD
     constexpr int paintDeadlineMs = 5000;
-   #else
+#else
     constexpr int paintDeadlineMs = 1000;
-   #endif
+#endif
 
     struct OpenEditor
     {
@@ -180,8 +180,8 @@ TEST_P (EditorHost, EveryWindowPaintsItsWholeFaceSoonAfterItOpens)
         ASSERT_NE (window.editor, nullptr) << opening;
 
         EXPECT_TRUE (allPaintWithin ({ &window }, paintDeadlineMs))
-            << "window " << opening << " still " << juce::roundToInt (100.0 * window.blackPart())
-            << " % black " << paintDeadlineMs << " ms after it opened";
+            << "window " << opening << " still " << juce::roundToInt (100.0 * window.blackPart()) << " % black "
+            << paintDeadlineMs << " ms after it opened";
     }
 
     OpenEditor left (GetParam(), { 0, 0 });
@@ -189,7 +189,8 @@ TEST_P (EditorHost, EveryWindowPaintsItsWholeFaceSoonAfterItOpens)
     // Beside it, as far right as the display lets it be; where it overlaps
     // the first, the first is not looked at.
     const auto displayWidth = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getRight();
-    const OpenEditor right (GetParam(), { juce::jmin (left.editor->getRight() + 10, displayWidth - left.editor->getWidth() - 20), 0 });
+    const OpenEditor right (
+        GetParam(), { juce::jmin (left.editor->getRight() + 10, displayWidth - left.editor->getWidth() - 20), 0 });
     ASSERT_NE (right.editor, nullptr);
     left.coveredBy = &right;
 
