@@ -11,6 +11,8 @@ get_target_property(torvane_lv2_bundle Torvane_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
 # The plug-in folders that VST3 and LV2 hosts on Linux search.
 install(DIRECTORY "${torvane_vst3_bundle}" DESTINATION lib/vst3)
 install(DIRECTORY "${torvane_lv2_bundle}" DESTINATION lib/lv2)
+# The VST3 factory presets, in the shared folder VST3 hosts look in.
+install(DIRECTORY "${TORVANE_VST3_PRESETS_DIR}/" DESTINATION share/vst3/presets)
 install(TARGETS torvane-render RUNTIME DESTINATION bin)
 install(FILES "${torvane_package_docs}/torvane-render.1.gz" DESTINATION share/man/man1)
 install(FILES README.md LICENSE THIRD_PARTY.md "${torvane_package_docs}/copyright"

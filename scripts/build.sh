@@ -16,6 +16,13 @@ rm -rf "$install_dir/Torvane.vst3"
 cp -R "$bundle" "$install_dir/"
 echo "Installed $install_dir/Torvane.vst3"
 
+# The factory presets, where VST3 hosts' own preset menus look for them; the
+# presets a user saved there from a host stay.
+preset_install_dir="$install_dir/presets/Kelmor Audio/Torvane"
+mkdir -p "$preset_install_dir"
+cp "$build_dir/vst3-presets/Kelmor Audio/Torvane/"*.vstpreset "$preset_install_dir/"
+echo "Installed the factory presets in $preset_install_dir"
+
 # The per-user LV2 folder, which every LV2 host on Linux searches.
 lv2_install_dir="$HOME/.lv2"
 mkdir -p "$lv2_install_dir"

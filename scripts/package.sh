@@ -38,6 +38,8 @@ top="$work/$name"
 mkdir -p "$top"
 mv "$stage/lib/vst3/Torvane.vst3" "$stage/lib/lv2/Torvane.lv2" "$stage/bin/torvane-render" \
     "$stage/share/man/man1/torvane-render.1.gz" "$top/"
+mkdir -p "$top/vst3-presets"
+mv "$stage/share/vst3/presets/Kelmor Audio/Torvane" "$top/vst3-presets/"
 cp "$TORVANE_ROOT/README.md" "$TORVANE_ROOT/LICENSE" "$TORVANE_ROOT/THIRD_PARTY.md" \
     "$build_dir/packaging/install.sh" "$top/"
 tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner -cf - "$name" | gzip -9n >"$dist_dir/$name.tar.gz"

@@ -19,7 +19,8 @@ JUCE_INSTALL_DIR="$TORVANE_JUCE_DIR"
 JUCE_INSTALLED_MARK="$JUCE_INSTALL_DIR/.installed"
 JUCE_PATCHES=("$TORVANE_ROOT/tools/lv2/juce-lv2-control-ports.patch"
               "$TORVANE_ROOT/tools/juce/juce-linux-idle-vblank.patch"
-              "$TORVANE_ROOT/tools/juce/juce-linux-queued-events.patch")
+              "$TORVANE_ROOT/tools/juce/juce-linux-queued-events.patch"
+              "$TORVANE_ROOT/tools/juce/juce-vst3-deferred-restart.patch")
 
 PACKAGES=(
     cmake ninja-build ccache g++ pkg-config dpkg-dev
@@ -109,18 +110,28 @@ fetch_juce() {
     trap - EXIT
 }
 
-# Our patches to JUCE's sources (each says what it changes and why), applied to
-# the unpacked source before it is installed, and to the installed modules of a
-# cache installed before the patch existed. A patch already applied is left as it is.
+# Our patches to JUCE's sources (each says what it changes and why), applied in
+# order to the unpacked source before it is installed, and to the installed
+# modules. A stamp records the set applied; when the set changes (a patch
+# added), whatever of ours is there comes off, the latest first since a later
+# patch may change lines an earlier one wrote, and the whole set goes on
+# again. A patch once published is never edited: a change is a new patch.
 patch_juce_modules() {
-    local modules_root="$1"
+    local modules_root="$1" stamp="$1/.torvane-patches" wanted i juce_patch
     [ -d "$modules_root/modules" ] || return 0
-    for juce_patch in "${JUCE_PATCHES[@]}"; do
-        if ! patch -p1 -R --dry-run -s -f -d "$modules_root" <"$juce_patch" >/dev/null 2>&1; then
-            step "applying $(basename "$juce_patch") to $modules_root"
-            patch -p1 -N -s -d "$modules_root" <"$juce_patch"
+    wanted="$(cat "${JUCE_PATCHES[@]}" | sha256sum | cut -d' ' -f1)"
+    [ "$(cat "$stamp" 2>/dev/null)" = "$wanted" ] && return 0
+
+    for ((i = ${#JUCE_PATCHES[@]} - 1; i >= 0; i--)); do
+        if patch -p1 -R --dry-run -s -f -d "$modules_root" <"${JUCE_PATCHES[i]}" >/dev/null 2>&1; then
+            patch -p1 -R -s -f -d "$modules_root" <"${JUCE_PATCHES[i]}"
         fi
     done
+    for juce_patch in "${JUCE_PATCHES[@]}"; do
+        step "applying $(basename "$juce_patch") to $modules_root"
+        patch -p1 -N -s -d "$modules_root" <"$juce_patch"
+    done
+    echo "$wanted" >"$stamp"
 }
 
 install_juce() {

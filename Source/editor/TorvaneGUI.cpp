@@ -271,8 +271,12 @@ void TorvaneGUI::updateValueLabels()
 
 juce::String TorvaneGUI::formatKnobValue (const juce::Slider& knob)
 {
-    const auto name = knob.getName().toLowerCase();
-    auto value = knob.getValue();
+    return formatKnobValue (knob.getName(), knob.getValue());
+}
+
+juce::String TorvaneGUI::formatKnobValue (const juce::String& knobName, double value)
+{
+    const auto name = knobName.toLowerCase();
 
     // Keeps tiny negative values from reading "-0.0".
     if (std::abs (value) < 0.0005)

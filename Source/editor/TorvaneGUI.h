@@ -107,6 +107,7 @@ public:
     void rewriteValueLabels();
 
     static juce::String formatKnobValue (const juce::Slider& knob);
+    static juce::String formatKnobValue (const juce::String& knobName, double value);
     void applyTypedValue (juce::Slider& knob, const juce::String& text);
 
     // The display's own curve, x across the graph from -1 to 1.
@@ -197,7 +198,8 @@ private:
     static MovingAreas movingAreas (float width, float height);
     static juce::Rectangle<int> levelBarExtent (juce::Rectangle<float> bar);
 
-    void placeValueLabel (juce::Label&, juce::Rectangle<float> knobBounds, bool below);
+    void placeValueLabel (juce::Label&, const juce::Slider& knob, bool below);
+    static float widestValueText (const juce::Slider& knob, const juce::Font&);
 
     static juce::PathStrokeType roundedStroke (float thickness);
 

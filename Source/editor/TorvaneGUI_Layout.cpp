@@ -29,22 +29,38 @@ void TorvaneGUI::resized()
     const auto all = knobs();
 
     for (size_t i = 0; i < all.size(); ++i)
-        placeValueLabel (valueLabels[i], all[i]->getBounds().toFloat(), all[i] != &shapeKnob);
+        placeValueLabel (valueLabels[i], *all[i], all[i] != &shapeKnob);
 }
 
-// Each read-out sits directly under its knob and is as wide as it; the
-// Shape read-out is a little taller and tucked one pixel higher.
-void TorvaneGUI::placeValueLabel (juce::Label& label, juce::Rectangle<float> knobBounds, bool below)
+// Each read-out sits directly under its knob, centred on it, as wide as the
+// knob or as its longest text needs (a small knob's "+24.0 dB" is wider than
+// the knob), and tall enough for its font; the Shape read-out is a little
+// taller and tucked one pixel higher.
+void TorvaneGUI::placeValueLabel (juce::Label& label, const juce::Slider& knob, bool below)
 {
-    label.setFont (juce::FontOptions ((float) ((float) getHeight() * 0.025), juce::Font::bold));
+    const juce::Font font (juce::FontOptions ((float) ((float) getHeight() * 0.025), juce::Font::bold));
+    label.setFont (font);
 
-    const auto x = roundedToInt (knobBounds.getX());
-    const auto w = roundedToInt (knobBounds.getWidth());
+    const auto knobBounds = knob.getBounds().toFloat();
+    const auto border = label.getBorderSize();
+    const auto textWidth = (int) std::ceil (widestValueText (knob, font)) + border.getLeftAndRight() + 2;
+    const auto w = juce::jmax (roundedToInt (knobBounds.getWidth()), textWidth);
+    const auto x = roundedToInt (knobBounds.getCentreX() - (float) w * 0.5f);
+    const auto textHeight = (int) std::ceil (font.getHeight()) + border.getTopAndBottom();
 
     if (below)
-        label.setBounds (x, roundedToInt (knobBounds.getBottom()), w, 20);
+        label.setBounds (x, roundedToInt (knobBounds.getBottom()), w, juce::jmax (20, textHeight));
     else
-        label.setBounds (x, roundedToInt (knobBounds.getBottom() - 1.0f), w, 22);
+        label.setBounds (x, roundedToInt (knobBounds.getBottom() - 1.0f), w, juce::jmax (22, textHeight));
+}
+
+// The longest texts a knob's read-out shows are those of its range's ends,
+// which carry the most digits and the sign.
+float TorvaneGUI::widestValueText (const juce::Slider& knob, const juce::Font& font)
+{
+    return juce::jmax (
+        juce::GlyphArrangement::getStringWidth (font, formatKnobValue (knob.getName(), knob.getMinimum())),
+        juce::GlyphArrangement::getStringWidth (font, formatKnobValue (knob.getName(), knob.getMaximum())));
 }
 
 // The top segment reaches a few pixels above the trough, and a lit segment's

@@ -67,8 +67,17 @@ namespace
                                     "  </Config>\n</Ardour>\n");
 
             if (format == Format::vst3)
+            {
+                // The factory preset files, where the user install puts them.
+                const auto presets = scratch.file (".vst3/presets");
+                presets.createDirectory();
+                juce::File (TORVANE_VST3_PRESETS_DIR)
+                    .getChildFile ("Kelmor Audio")
+                    .createSymbolicLink (presets.getChildFile ("Kelmor Audio"), true);
+
                 scanned = run ({ "env", "LD_LIBRARY_PATH=/usr/lib/ardour7", "/usr/lib/ardour7/ardour-vst3-scanner",
                                  "-q", installed.getFullPathName() });
+            }
         }
 
         // Runs one of Ardour's tools in this home, with its output and errors together.
@@ -189,6 +198,56 @@ namespace
         return arguments;
     }
 
+    const Control& controlNamed (const juce::String& name)
+    {
+        return *std::find_if (std::begin (controls), std::end (controls),
+                              [&] (const Control& c) { return name == c.name; });
+    }
+
+    // The printable text in a state, which holds the plug-in's XML between
+    // binary headers.
+    juce::String textIn (const juce::MemoryBlock& state)
+    {
+        juce::MemoryOutputStream text;
+
+        for (const auto byte : state)
+            if (byte >= ' ' && byte <= '~')
+                text.writeByte (byte);
+
+        return text.toString();
+    }
+
+    // The plug-in's own state as the saved session holds it: the VST3 chunk
+    // in the session file, or the LV2 state string in the plug-in's state
+    // folder (JUCE's base64), decoded to the text inside.
+    juce::String savedPluginState (Format format, const juce::File& sessionFolder)
+    {
+        if (format == Format::vst3)
+        {
+            const auto session = sessionFolder.getChildFile (juce::String (sessionName) + ".ardour").loadFileAsString();
+            juce::MemoryOutputStream decoded;
+            juce::Base64::convertFromBase64 (
+                decoded,
+                session.fromFirstOccurrenceOf ("<chunk>", false, false).upToFirstOccurrenceOf ("<", false, false));
+            return textIn (decoded.getMemoryBlock());
+        }
+
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (sessionFolder.getChildFile ("plugins"), true, "state.ttl"))
+        {
+            const auto turtle = entry.getFile().loadFileAsString();
+            const auto encoded = turtle.fromFirstOccurrenceOf (":StateString>", false, false)
+                                     .fromFirstOccurrenceOf ("\"", false, false)
+                                     .upToFirstOccurrenceOf ("\"", false, false);
+            juce::MemoryBlock block;
+
+            if (block.fromBase64Encoding (encoded))
+                return textIn (block);
+        }
+
+        return {};
+    }
+
     class ArdourHost : public ::testing::TestWithParam<Format>
     {};
 }
@@ -289,6 +348,55 @@ TEST_P (ArdourHost, ASessionSavedInArdoursWindowComesBackOnAndClipping)
     const auto peakDb = juce::Decibels::gainToDecibels (output.getMagnitude (0, output.getNumSamples()), -200.0f);
     std::cout << PluginHost::formatName (format) << ": output peak " << peakDb << " dBFS" << std::endl;
     EXPECT_NEAR (peakDb, -1.0f, 0.1f) << "the output is not held at the ceiling";
+}
+
+// The factory presets in Ardour's own preset menu, where users browse them,
+// each loading as the editor's menu loads it: its values and power on, its
+// name as the current preset, unmodified, and master left where the user had
+// it. Ardour 7 once hung for good loading a VST3 preset file, waiting on a
+// lock of its own when the plug-in asked it to re-read the parameters.
+TEST_P (ArdourHost, ArdoursPresetMenuListsTheFactoryPresetsAndLoadsThemAsTheEditorDoes)
+{
+    const auto format = GetParam();
+    const ArdourHome home (format);
+    ASSERT_EQ (home.scanned.exitCode, 0) << home.scanned.output;
+    const auto session = home.sessionFolder().getFullPathName();
+
+    const auto created =
+        home.lua ({ "create", session, sessionName, PluginHost::formatName (format), ardourPluginName (format),
+                    "Master=" + juce::String (shownValue (format, controlNamed ("Master"), 4.0f), 9), "Power=0" });
+    ASSERT_EQ (created.exitCode, 0) << created.output;
+
+    const juce::StringArray factoryPresets { "Punchy Drums",  "Loud Mix Bus",   "Snare Forward",   "Clipper Glue",
+                                             "Warm Masters",  "Parallel Smash", "Vocal Peak Tame", "808 Grip",
+                                             "Aggro Guitars", "Clean Loudness" };
+    juce::StringArray step { "preset", session, sessionName, "Clipper Glue" };
+    step.addArray (factoryPresets);
+    const auto loaded = home.lua (step);
+    ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
+
+    for (const auto& preset : factoryPresets)
+        EXPECT_TRUE (loaded.output.contains ("preset " + preset + " ")) << "Ardour's menu lacks " << preset;
+
+    EXPECT_TRUE (loaded.output.contains ("loaded preset Clipper Glue")) << loaded.output;
+    expectControls (format, shownControls (loaded.output),
+                    { { "Power", 1.0f },
+                      { "Mode", 1.0f },
+                      { "Input", 4.0f },
+                      { "Shape", 46.0f },
+                      { "Ceiling", -0.8f },
+                      { "Output", 1.5f },
+                      { "Master", 4.0f },
+                      { "Mix", 72.0f },
+                      { "Edge", 4.0f },
+                      { "Low Protect", 72.0f },
+                      { "Oversampling", 2.0f } },
+                    loaded.output);
+
+    const auto state = savedPluginState (format, home.sessionFolder());
+    EXPECT_TRUE (state.contains ("uiCurrentPresetName=\"Clipper Glue\"")) << state;
+    EXPECT_TRUE (state.contains ("uiCurrentPresetModified=\"0\"")) << state;
+    EXPECT_FALSE (state.contains ("uiKeepsMaster")) << state;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourHost, HostTestSupport::allFormats, HostTestSupport::formatTestName);

@@ -9,6 +9,11 @@
 --     snapshot "dry", the session with the plug-in deactivated. Ardour renders
 --     that with the same fade-in at the start (its declick, placed by the
 --     latency) as the session, so it is exactly what the plug-in was fed.
+--   ardour7-lua ardour_session.lua preset FOLDER NAME LOAD LABEL ...
+--     loads the session, prints "preset LABEL URI" for each LABEL that
+--     Ardour's preset menu holds, loads the preset LOAD from that menu, then
+--     prints the plug-in's controls and the preset Ardour shows as loaded,
+--     and saves the session.
 -- The test reads the lines "control NAME=VALUE" and "latency N"; a step that
 -- fails raises an error naming what it saw. ardour7-lua exits with 0 after an
 -- error too, so a step that succeeds ends with a line saying so.
@@ -126,6 +131,25 @@ elseif step == "read" then
 
     processor:deactivate()
     save ("dry")
+elseif step == "preset" then
+    if not load_session (folder, name) then fail ("cannot load " .. name .. " from " .. folder) end
+
+    local processor = pluginOf (track())
+    local plugin = processor:to_insert():plugin (0)
+
+    for i = 5, #arg do
+        local record = plugin:preset_by_label (arg[i])
+        if record then print ("preset " .. record.label .. " " .. record.uri) end
+    end
+
+    local wanted = plugin:preset_by_label (arg[4])
+    if not wanted then fail ("Ardour lists no preset " .. arg[4]) end
+    if not plugin:load_preset (wanted) then fail ("Ardour could not load " .. arg[4]) end
+
+    ARDOUR.LuaAPI.usleep (500000)
+    printControls (processor)
+    print ("loaded preset " .. plugin:last_preset().label)
+    save ("")
 else
     fail ("unknown step")
 end

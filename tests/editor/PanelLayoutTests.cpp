@@ -53,8 +53,10 @@ TEST (PanelLayout, ControlsAtA1170By710Panel)
 
     const auto labels = EditorTestSupport::valueLabels (panel);
     ASSERT_EQ (labels.size(), 8u);
-    EXPECT_EQ (labels[0]->getBounds(), juce::Rectangle<int> (65, 495, 64, 20)) << "Input read-out";
-    EXPECT_EQ (labels[1]->getBounds(), juce::Rectangle<int> (604, 183, 54, 22)) << "Shape read-out";
+    // Centred under their knobs, and wider than these small knobs where their
+    // longest texts ("+24.0 dB", "100%") need it.
+    EXPECT_EQ (labels[0]->getBounds(), juce::Rectangle<int> (52, 495, 91, 20)) << "Input read-out";
+    EXPECT_EQ (labels[1]->getBounds(), juce::Rectangle<int> (601, 183, 60, 22)) << "Shape read-out";
     EXPECT_FLOAT_EQ (labels[0]->getFont().getHeight(), 0.025f * panelHeight);
     EXPECT_TRUE (labels[0]->getFont().isBold());
 }

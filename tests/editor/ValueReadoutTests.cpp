@@ -139,3 +139,42 @@ TEST_F (ReadOutEditing, RefreshLeavesAnOpenEditorAlone)
 
     labels[0]->hideEditor (true);
 }
+
+// A read-out shows its whole text, never cut off with "...", at every editor
+// size from the smallest to the largest, for the longest text of each knob;
+// and no two read-outs overlap. A small knob's "+24.0 dB" once read "+24.0 ...".
+TEST (ValueReadout, EveryReadOutShowsItsLongestTextWholeAtEverySize)
+{
+    // In the panel's knob order, each knob's longest texts.
+    const std::vector<std::vector<const char*>> longest {
+        { "+24.0 dB", "-24.0 dB" }, { "100%" }, { "-12.0 dB" }, { "+24.0 dB", "-24.0 dB" },
+        { "+24.0 dB", "-24.0 dB" }, { "100%" }, { "-100%" },    { "100%" },
+    };
+
+    TorvaneAudioProcessor processor;
+    TorvaneGUI panel (processor);
+
+    // The panel's sizes for the smallest, the first-opened and the largest editor.
+    for (const auto width : { 720, 1170, 1600 })
+    {
+        panel.setSize (width, juce::roundToInt (width * 710.0 / 1170.0));
+        const auto labels = EditorTestSupport::valueLabels (panel);
+        ASSERT_EQ (labels.size(), longest.size());
+
+        for (size_t i = 0; i < labels.size(); ++i)
+        {
+            const auto textArea = labels[i]->getBorderSize().subtractedFrom (labels[i]->getLocalBounds());
+            const auto font = labels[i]->getFont();
+
+            for (const auto* text : longest[i])
+                EXPECT_LE (juce::GlyphArrangement::getStringWidth (font, text), (float) textArea.getWidth())
+                    << text << " in read-out " << i << " at width " << width;
+
+            EXPECT_LE (font.getHeight(), (float) textArea.getHeight()) << "read-out " << i << " at width " << width;
+
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE (labels[i]->getBounds().intersects (labels[j]->getBounds()))
+                    << "read-outs " << i << " and " << j << " at width " << width;
+        }
+    }
+}

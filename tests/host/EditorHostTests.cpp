@@ -103,7 +103,7 @@ namespace
     // The checked builds paint several times slower; a window that never
     // paints fails there all the same.
 #ifdef TORVANE_CHECKED_BUILD
-    constexpr int paintDeadlineMs = 5000;
+    constexpr int paintDeadlineMs = 30000;
 #else
     constexpr int paintDeadlineMs = 1000;
 #endif

@@ -133,4 +133,76 @@ TEST_P (HostState, ChosenValuesComeBackWithTheirTextsInAFreshInstance)
     }
 }
 
+namespace
+{
+    // A preset as a host's own preset menu loads it: for LV2 the bundle's
+    // preset, which JUCE's host lists as a program; for VST3 the .vstpreset
+    // file, read by JUCE's host as VST3 hosts read it.
+    bool loadHostPreset (juce::AudioPluginInstance& plugin, PluginHost::Format format, const juce::String& name)
+    {
+        if (format == PluginHost::Format::lv2)
+        {
+            const auto index = PluginHost::programNames (plugin).indexOf (name);
+
+            if (index < 0)
+                return false;
+
+            plugin.setCurrentProgram (index);
+            return true;
+        }
+
+        struct PresetFile final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (data); }
+
+            juce::MemoryBlock data;
+            bool loaded = false;
+        } preset;
+
+        juce::File (TORVANE_VST3_PRESETS_DIR)
+            .getChildFile ("Kelmor Audio/Torvane/" + name + ".vstpreset")
+            .loadFileAsData (preset.data);
+        plugin.getExtensions (preset);
+        return preset.loaded;
+    }
+}
+
+// Loading a factory preset from the host's menu does what the editor's menu
+// does: its values with power on, master left as it was, and its name as the
+// current, unmodified preset.
+TEST_P (HostState, AFactoryPresetFromTheHostsMenuLoadsAsTheEditorsMenuDoes)
+{
+    auto plugin = loadBuiltPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    setParameter (*plugin, "Power", 0.0f);
+    setParameter (*plugin, "Master", (24.0f + 3.25f) / 48.0f);
+    playSilentBlock (*plugin);
+
+    ASSERT_TRUE (loadHostPreset (*plugin, GetParam(), "Clipper Glue"));
+    // The VST3 plug-in tells the host of the new values once the load has
+    // returned, from the message thread.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    playSilentBlock (*plugin);
+
+    const std::pair<const char*, const char*> expected[] {
+        { "Power", "On" },      { "Mode", "Hard" },         { "Input", "4.00" },      { "Shape", "46.00" },
+        { "Ceiling", "-0.80" }, { "Output", "1.50" },       { "Master", "3.25" },     { "Mix", "72.00" },
+        { "Edge", "4.00" },     { "Low Protect", "72.00" }, { "Oversampling", "4x" },
+    };
+
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ (valueText (*PluginHost::findParameter (*plugin, name)), text) << name;
+
+    // The plug-in's XML, among the binary headers around it.
+    juce::String saved;
+
+    for (const auto byte : PluginHost::componentState (*plugin))
+        if (byte >= ' ' && byte <= '~')
+            saved << (char) byte;
+
+    EXPECT_TRUE (saved.contains ("uiCurrentPresetName=\"Clipper Glue\"")) << saved;
+    EXPECT_TRUE (saved.contains ("uiCurrentPresetModified=\"0\""));
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostState, allFormats, formatTestName);

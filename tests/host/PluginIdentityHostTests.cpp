@@ -52,7 +52,19 @@ TEST_P (PluginIdentityHost, StereoEffectWithoutMidiNoLatencyAndOneNamedProgram)
     EXPECT_NEAR (plugin->getTailLengthSeconds(), expectedIdentity (GetParam()).tailSeconds, 1.0e-9);
     EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
-    EXPECT_EQ (PluginHost::programNames (*plugin), juce::StringArray { "Default" });
+
+    // The plug-in has one program; JUCE's LV2 host lists the bundle's presets
+    // as programs, and those are the factory presets beside JUCE's default.
+    auto programs = PluginHost::programNames (*plugin);
+    programs.sort (false);
+    auto expected = juce::StringArray { "Default" };
+
+    if (GetParam() == PluginHost::Format::lv2)
+        expected.addArray ({ "Punchy Drums", "Loud Mix Bus", "Snare Forward", "Clipper Glue", "Warm Masters",
+                             "Parallel Smash", "Vocal Peak Tame", "808 Grip", "Aggro Guitars", "Clean Loudness" });
+
+    expected.sort (false);
+    EXPECT_EQ (programs, expected);
 }
 
 TEST_P (PluginIdentityHost, ElevenParametersWithDefaultsAndTexts)

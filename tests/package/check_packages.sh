@@ -73,7 +73,8 @@ dpkg-deb -x "$deb" "$root"
 for file in usr/bin/torvane-render \
     usr/lib/vst3/Torvane.vst3/Contents/x86_64-linux/Torvane.so usr/lib/vst3/Torvane.vst3/Contents/Resources/moduleinfo.json \
     usr/lib/lv2/Torvane.lv2/libTorvane.so usr/lib/lv2/Torvane.lv2/manifest.ttl usr/lib/lv2/Torvane.lv2/dsp.ttl \
-    usr/lib/lv2/Torvane.lv2/ui.ttl usr/share/man/man1/torvane-render.1.gz \
+    usr/lib/lv2/Torvane.lv2/ui.ttl usr/lib/lv2/Torvane.lv2/presets.ttl usr/share/man/man1/torvane-render.1.gz \
+    "usr/share/vst3/presets/Kelmor Audio/Torvane/Clipper Glue.vstpreset" \
     usr/share/doc/torvane/copyright usr/share/doc/torvane/changelog.gz usr/share/doc/torvane/README.md \
     usr/share/doc/torvane/LICENSE usr/share/doc/torvane/THIRD_PARTY.md; do
     check "the package has /$file" test -f "$root/$file"
@@ -126,21 +127,26 @@ done
 echo "== the archive's install.sh"
 tar -C "$work" -xzf "$archive"
 unpacked="$work/Torvane-$version-linux-x86_64"
-for file in Torvane.vst3 Torvane.lv2 torvane-render torvane-render.1.gz README.md LICENSE THIRD_PARTY.md install.sh; do
+for file in Torvane.vst3 Torvane.lv2 torvane-render torvane-render.1.gz README.md LICENSE THIRD_PARTY.md install.sh \
+    "vst3-presets/Torvane/Clipper Glue.vstpreset"; do
     check "the archive has $file" test -e "$unpacked/$file"
 done
 
-# A preset and another program of the user's, which no uninstall may touch.
+# A preset, a preset saved from a VST3 host beside the factory ones, and
+# another program of the user's, which no install or uninstall may touch.
 preset="$HOME/.config/KelmorAudio/Torvane/version_1.0.0/Presets/Mine.xml"
-mkdir -p "$(dirname "$preset")" "$HOME/.local/bin"
+host_preset="$HOME/.vst3/presets/Kelmor Audio/Torvane/Mine.vstpreset"
+mkdir -p "$(dirname "$preset")" "$(dirname "$host_preset")" "$HOME/.local/bin"
 echo "<PARAMETERS/>" >"$preset"
+echo "VST3" >"$host_preset"
 echo "#!/bin/sh" >"$HOME/.local/bin/other-tool"
 before="$(cd "$HOME" && find . | sort)"
 
 first="$("$unpacked/install.sh")"
 echo "$first"
 for installed in .vst3/Torvane.vst3/Contents/x86_64-linux/Torvane.so .lv2/Torvane.lv2/manifest.ttl \
-    .local/bin/torvane-render .local/share/man/man1/torvane-render.1.gz; do
+    .local/bin/torvane-render .local/share/man/man1/torvane-render.1.gz \
+    ".vst3/presets/Kelmor Audio/Torvane/Clipper Glue.vstpreset"; do
     check "install.sh installed ~/$installed" test -f "$HOME/$installed"
 done
 check "the installed tool renders through the installed VST3 bundle" \
@@ -158,7 +164,8 @@ DESTDIR="$system_root" "$unpacked/install.sh" --system >/dev/null
 check "install.sh --system installed under /usr/local" \
     test -f "$system_root/usr/local/lib/vst3/Torvane.vst3/Contents/x86_64-linux/Torvane.so" \
     -a -f "$system_root/usr/local/lib/lv2/Torvane.lv2/libTorvane.so" -a -x "$system_root/usr/local/bin/torvane-render" \
-    -a -f "$system_root/usr/local/share/man/man1/torvane-render.1.gz"
+    -a -f "$system_root/usr/local/share/man/man1/torvane-render.1.gz" \
+    -a -f "$system_root/usr/local/share/vst3/presets/Kelmor Audio/Torvane/Clipper Glue.vstpreset"
 DESTDIR="$system_root" "$unpacked/install.sh" --system --uninstall >/dev/null
 check "install.sh --system --uninstall leaves nothing behind" test -z "$(find "$system_root" -mindepth 1)"
 

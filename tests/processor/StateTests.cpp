@@ -168,6 +168,30 @@ TEST (State, ParametersMissingFromTheChunkTakeTheirDefaults)
     EXPECT_FLOAT_EQ (plainValue (processor, "input"), 0.0f);
 }
 
+// The states inside the factory preset files that hosts list: like a preset
+// chosen in the editor, they leave master where the user has it, and the flag
+// that says so is not saved with the session afterwards.
+TEST (State, APresetFileStateKeepsMasterAndLeavesNoFlagBehind)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    processor.setParameterValue ("master", 4.0f);
+
+    restore (processor, chunkOf (paramsWithShape (" uiKeepsMaster=\"1\" uiCurrentPresetName=\"Clipper Glue\"", "46.0")
+                                     .replace ("</PARAMETERS>", "<PARAM id=\"master\" value=\"-9.0\"/></PARAMETERS>")));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "master"), 4.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "shape"), 46.0f);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Clipper Glue");
+    EXPECT_FALSE (stateOf (processor).toString().contains ("uiKeepsMaster"));
+
+    // A session's own state sets master as saved.
+    auto saved = stateOf (processor);
+    processor.setParameterValue ("master", -3.0f);
+    restore (processor, saved);
+    EXPECT_FLOAT_EQ (plainValue (processor, "master"), 4.0f);
+}
+
 TEST (State, LengthBeyondTheDataUsesTheTextThatIsThere)
 {
     TemporaryHome home;
