@@ -51,8 +51,18 @@ juce::String FactoryPresetFiles::lv2Presets (const juce::String& pluginUri)
     juce::String turtle;
     turtle << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
               "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+              "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
               "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
-              "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n";
+              "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+              "@prefix xsd:   <http://www.w3.org/2001/XMLSchema#> .\n";
+
+    // The property under which the plug-in keeps its state, which validators
+    // and hosts look up.
+    turtle << "\n<" << pluginUri << ":StateString>\n"
+           << "\ta rdf:Property ;\n"
+           << "\trdfs:label \"State\" ;\n"
+           << "\trdfs:comment \"The plug-in's state chunk, as its state interface saves it.\" ;\n"
+           << "\trdfs:range xsd:string .\n";
 
     for (const auto& name : FactoryPresets::getNames())
     {
