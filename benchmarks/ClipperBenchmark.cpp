@@ -89,13 +89,13 @@ namespace
     {
         Floor (int choice)
         {
-            using Coefficients = juce::dsp::IIR::Coefficients<float>;
+            using Coefficients = juce::dsp::IIR::Coefficients<double>;
 
             for (auto& channelFilters : filters)
             {
-                channelFilters[0].setCoefficients (*Coefficients::makeHighPass (sampleRate, 18.0f));
-                channelFilters[1].setCoefficients (*Coefficients::makeLowPass (sampleRate, 150.0f));
-                channelFilters[2].setCoefficients (*Coefficients::makeHighPass (sampleRate, 2200.0f));
+                channelFilters[0].setCoefficients (*Coefficients::makeHighPass (sampleRate, 18.0));
+                channelFilters[1].setCoefficients (*Coefficients::makeLowPass (sampleRate, 150.0));
+                channelFilters[2].setCoefficients (*Coefficients::makeHighPass (sampleRate, 2200.0));
             }
 
             if (choice > 0)
@@ -119,8 +119,9 @@ namespace
 
             for (size_t i = 0; i < audio.getNumSamples(); ++i)
             {
-                const auto x = StereoBiquad::pair (left[i], right[i]);
-                const auto y = first.processSample (x) + second.processSample (x) + third.processSample (x);
+                const auto x = StereoBiquad::widen (StereoBiquad::pair (left[i], right[i]));
+                const auto y =
+                    StereoBiquad::narrow (first.processSample (x) + second.processSample (x) + third.processSample (x));
                 left[i] = StereoBiquad::left (y);
                 right[i] = StereoBiquad::right (y);
             }

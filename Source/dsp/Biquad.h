@@ -4,7 +4,7 @@
 
 // The coefficients and state of a section and one step of transposed direct
 // form II, the same operations in the same order as juce::dsp::IIR::Filter,
-// for one channel's float or a register of channels.
+// for one channel's double or a register of channels.
 template <typename Sample>
 struct BiquadSection
 {
@@ -20,9 +20,14 @@ struct BiquadSection
     Sample s1, s2;
 };
 
-// A second-order section that computes exactly what juce::dsp::IIR::Filter
+// A second-order section that computes what juce::dsp::IIR::Filter<double>
 // computes for a biquad (transposed direct form II, the same operations in the
-// same order, so the same results), designed by JUCE's coefficient functions.
+// same order), designed by JUCE's coefficient functions in double precision.
+// In single precision the recursion's rounding noise grows as the poles crowd
+// toward z = 1, about 10 dB for each doubling of the rate: an 18 Hz high-pass
+// at 192 kHz left a noise floor at -41 dB below the signal, and the rounded
+// coefficients alone moved its response by -34 dB. In double precision both
+// lie below -120 dB at every rate.
 // JUCE's filter reads its coefficients through a pointer and loops over an
 // order known only at run time on every sample; here the five coefficients are
 // plain values, so a loop that copies the section into a local keeps the whole
@@ -30,7 +35,7 @@ struct BiquadSection
 class Biquad
 {
 public:
-    void setCoefficients (const juce::dsp::IIR::Coefficients<float>& designed) noexcept
+    void setCoefficients (const juce::dsp::IIR::Coefficients<double>& designed) noexcept
     {
         jassert (designed.getFilterOrder() == 2);
         const auto* c = designed.getRawCoefficients();
@@ -43,14 +48,14 @@ public:
 
     void reset() noexcept
     {
-        section.s1 = 0.0f;
-        section.s2 = 0.0f;
+        section.s1 = 0.0;
+        section.s2 = 0.0;
     }
 
-    float processSample (float x) noexcept { return section.processSample (x); }
+    double processSample (double x) noexcept { return section.processSample (x); }
 
 private:
     friend class StereoBiquad;
 
-    BiquadSection<float> section { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    BiquadSection<double> section { 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 };
 };

@@ -177,7 +177,7 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
 
 void ClippingChain::designFilters()
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
     const auto lowProtect = Coefficients::makeLowPass (preparedSampleRate, lowProtectCutoffHz);
     const auto edge = Coefficients::makeHighPass (preparedSampleRate, edgeCutoffHz);
     const auto dc = Coefficients::makeHighPass (preparedSampleRate, dcCutoffHz);
@@ -392,12 +392,16 @@ template <typename Filters, typename Sample>
 ClippingChain::ClipStageInput<Sample> ClippingChain::clipStageInput (Filters& filters, Sample x,
                                                                      const SmoothedSample& v) noexcept
 {
-    const auto u = filters.dc.processSample (x * v.inputGain);
+    // The filters and the bands' sums in double precision; what enters the
+    // clip curve and the returned low band in single, as the rest of the chain.
+    const auto u = filters.dc.processSample (StereoBiquad::widen (x * v.inputGain));
     const auto low = filters.lowProtect.processSample (u);
     const auto high = filters.edge.processSample (u);
+    const auto edgeGain = (double) (v.edge * edgeEmphasis);
+    const auto lowRemoval = (double) (v.lowProtect * lowProtectRemoval);
+    const auto lowReturn = (double) (v.lowProtect * lowProtectReturn);
 
-    return { (high * v.edge * edgeEmphasis + u) - low * v.lowProtect * lowProtectRemoval,
-             low * v.lowProtect * lowProtectReturn };
+    return { StereoBiquad::narrow ((high * edgeGain + u) - low * lowRemoval), StereoBiquad::narrow (low * lowReturn) };
 }
 
 template <typename Sample>

@@ -6,22 +6,22 @@
 // same design, sample for sample, including through a loud start and silence.
 TEST (Biquad, MatchesJuceFilterBitForBit)
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
 
     for (const double sampleRate : { 44100.0, 192000.0 })
     {
         for (const auto& design :
-             { Coefficients::makeHighPass (sampleRate, 18.0f), Coefficients::makeLowPass (sampleRate, 150.0f),
-               Coefficients::makeHighPass (sampleRate, 2200.0f) })
+             { Coefficients::makeHighPass (sampleRate, 18.0), Coefficients::makeLowPass (sampleRate, 150.0),
+               Coefficients::makeHighPass (sampleRate, 2200.0) })
         {
-            juce::dsp::IIR::Filter<float> reference (design);
+            juce::dsp::IIR::Filter<double> reference (design);
             Biquad biquad;
             biquad.setCoefficients (*design);
             juce::Random random (7);
 
             for (int i = 0; i < 20000; ++i)
             {
-                const auto x = i < 15000 ? random.nextFloat() * 4.0f - 2.0f : 0.0f;
+                const auto x = i < 15000 ? random.nextDouble() * 4.0 - 2.0 : 0.0;
                 ASSERT_EQ (biquad.processSample (x), reference.processSample (x))
                     << "sample " << i << " at " << sampleRate << " Hz";
             }
@@ -34,10 +34,10 @@ TEST (Biquad, MatchesJuceFilterBitForBit)
 // state stored back carries on where the pair left off.
 TEST (Biquad, StereoPairMatchesTwoSectionsBitForBit)
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
     Biquad left, right, pairedLeft, pairedRight;
-    left.setCoefficients (*Coefficients::makeHighPass (48000.0, 18.0f));
-    right.setCoefficients (*Coefficients::makeLowPass (48000.0, 150.0f));
+    left.setCoefficients (*Coefficients::makeHighPass (48000.0, 18.0));
+    right.setCoefficients (*Coefficients::makeLowPass (48000.0, 150.0));
     pairedLeft = left;
     pairedRight = right;
     juce::Random random (11);
@@ -49,9 +49,9 @@ TEST (Biquad, StereoPairMatchesTwoSectionsBitForBit)
         for (int i = 0; i < 1000; ++i)
         {
             const auto l = random.nextFloat() * 4.0f - 2.0f, r = random.nextFloat() * 4.0f - 2.0f;
-            const auto y = pair.processSample (StereoBiquad::pair (l, r));
-            ASSERT_EQ (StereoBiquad::left (y), left.processSample (l)) << "block " << block << ", sample " << i;
-            ASSERT_EQ (StereoBiquad::right (y), right.processSample (r)) << "block " << block << ", sample " << i;
+            const auto y = pair.processSample (StereoBiquad::widen (StereoBiquad::pair (l, r)));
+            ASSERT_EQ (y.get (0), left.processSample (l)) << "block " << block << ", sample " << i;
+            ASSERT_EQ (y.get (1), right.processSample (r)) << "block " << block << ", sample " << i;
         }
 
         pair.storeInto (pairedLeft, pairedRight);

@@ -7,40 +7,39 @@ using namespace ProcessorHarness;
 namespace
 {
     // A straightforward model of the chain at the host rate with settled
-    // controls, written from the design values rather than the code. The
-    // filters run in single precision like the plug-in's: an 18 Hz high-pass
-    // in float differs from the ideal one by ~1e-3 relative, far more than the
-    // rest of the chain's rounding.
+    // controls, written from the design values rather than the code, in
+    // double precision throughout.
     struct ReferenceBiquad
     {
         // Bilinear-transform Butterworth sections, Q = 1/sqrt(2), with the
         // pre-warped frequency in tangent form for the high-pass and cotangent
         // form for the low-pass.
-        static ReferenceBiquad highPass (float frequency, double sampleRate)
+        static ReferenceBiquad highPass (double frequency, double sampleRate)
         {
-            const float k = std::tan (3.1415927f * frequency / (float) sampleRate);
-            const float norm = 1.0f / (1.0f + std::sqrt (2.0f) * k + k * k);
-            return { norm, -2.0f * norm, norm, 2.0f * (k * k - 1.0f) * norm,
-                     (1.0f - std::sqrt (2.0f) * k + k * k) * norm };
+            const double k = std::tan (M_PI * frequency / sampleRate);
+            const double norm = 1.0 / (1.0 + std::sqrt (2.0) * k + k * k);
+            return { norm, -2.0 * norm, norm, 2.0 * (k * k - 1.0) * norm, (1.0 - std::sqrt (2.0) * k + k * k) * norm };
         }
 
-        static ReferenceBiquad lowPass (float frequency, double sampleRate)
+        static ReferenceBiquad lowPass (double frequency, double sampleRate)
         {
-            const float n = 1.0f / std::tan (3.1415927f * frequency / (float) sampleRate);
-            const float norm = 1.0f / (1.0f + std::sqrt (2.0f) * n + n * n);
-            return { norm, 2.0f * norm, norm, 2.0f * (1.0f - n * n) * norm,
-                     (1.0f - std::sqrt (2.0f) * n + n * n) * norm };
+            const double n = 1.0 / std::tan (M_PI * frequency / sampleRate);
+            const double norm = 1.0 / (1.0 + std::sqrt (2.0) * n + n * n);
+            return { norm, 2.0 * norm, norm, 2.0 * (1.0 - n * n) * norm, (1.0 - std::sqrt (2.0) * n + n * n) * norm };
         }
 
-        float process (float x)
+        // Direct form I, another structure than the chain's.
+        double process (double x)
         {
-            const float y = b0 * x + s1;
-            s1 = b1 * x - a1 * y + s2;
-            s2 = b2 * x - a2 * y;
+            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
             return y;
         }
 
-        float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, s1 = 0, s2 = 0;
+        double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     };
 
     double referenceCurve (double x, double s, int mode)
@@ -82,7 +81,7 @@ namespace
             for (size_t i = 0; i < in[c].size(); ++i)
             {
                 const double x = in[c][i];
-                const float u = dc.process (in[c][i] * (float) gIn);
+                const double u = dc.process (x * gIn);
                 const double l = low.process (u), h = high.process (u);
                 const double d = h * edge * 1.5 + u - l * lp * 0.28;
                 const double v = (referenceCurve (d, s, mode) + l * lp * 0.2) * gOut;
@@ -167,6 +166,88 @@ TEST (ClippingChain, HostRateMatchesAnIndependentModel)
                         << "mode " << settings.at ("mode") << " at " << sampleRate << " Hz, channel " << c
                         << ", sample " << i;
         }
+    }
+}
+
+// The null test engineers run: with the curve below its knee the wet path is
+// linear (input gain, the filters, the curve's slope), so the chain must equal
+// the double-precision model to far below what anyone can hear, at every rate,
+// the low filters included. Single-precision filters left -63 dB at 48 kHz
+// and -41 dB at 192 kHz, mostly between 20 and 100 Hz.
+TEST (ClippingChain, LinearSettingsNullAgainstTheDoublePrecisionModelAtEveryRate)
+{
+    const std::pair<float, float> edgeAndLowProtect[] { { 0.0f, 0.0f }, { 100.0f, 100.0f }, { -100.0f, 100.0f } };
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        // 55 Hz and 440 Hz with white noise, peaking near -8 dBFS, for two seconds.
+        const auto length = (int) (2.0 * sampleRate);
+        auto in = sine (2, length, 55.0, sampleRate, 0.2f);
+        const auto tone = sine (2, length, 440.0, sampleRate, 0.1f);
+        const auto hiss = noise (2, length, 0.05f);
+
+        for (size_t c = 0; c < in.size(); ++c)
+            for (size_t i = 0; i < in[c].size(); ++i)
+                in[c][i] += tone[c][i] + hiss[c][i];
+
+        for (const auto& [edge, lowProtect] : edgeAndLowProtect)
+        {
+            const Settings settings { { "mode", 1 },        { "input", -12 }, { "shape", 40 },
+                                      { "ceiling", 0 },     { "output", 0 },  { "master", 0 },
+                                      { "mix", 100 },       { "edge", edge }, { "lowProtect", lowProtect },
+                                      { "oversampling", 0 } };
+            auto processor = makeProcessor (settings, sampleRate, 512);
+            const auto out = process (*processor, in, 512);
+            const auto expected = referenceRender (in, settings, sampleRate);
+
+            double errorEnergy = 0.0, signalEnergy = 0.0;
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                for (size_t i = 0; i < in[c].size(); ++i)
+                {
+                    errorEnergy += juce::square ((double) out[c][i] - (double) expected[c][i]);
+                    signalEnergy += juce::square ((double) expected[c][i]);
+                }
+            }
+
+            const auto errorDb = 10.0 * std::log10 (errorEnergy / signalEnergy);
+            std::cout << "null test at " << sampleRate << " Hz, edge " << edge << ", low protect " << lowProtect << ": "
+                      << errorDb << " dB" << std::endl;
+            EXPECT_LE (errorDb, -120.0) << sampleRate << " Hz, edge " << edge << ", low protect " << lowProtect;
+        }
+    }
+}
+
+// Two runs whose inputs differ in one sample come back together: the filters
+// forget the difference, as double precision lets them. In single precision
+// the two runs kept different rounding noise for ever (still 1e-3 apart a
+// second later).
+TEST (ClippingChain, RunsThatDifferInOneSampleAgreeHalfASecondLater)
+{
+    const Settings driven { { "mode", 2 },        { "input", 6 },       { "shape", 70 }, { "ceiling", -1 },
+                            { "output", 0 },      { "master", 0 },      { "mix", 100 },  { "edge", 30 },
+                            { "lowProtect", 90 }, { "oversampling", 0 } };
+
+    for (const auto sampleRate : { 48000.0, 192000.0 })
+    {
+        const auto in = testProgramme (sampleRate, (int) (1.5 * sampleRate));
+        auto changed = in;
+        const auto at = (size_t) (0.25 * sampleRate);
+        changed[0][at] = 0.0f;
+
+        auto first = makeProcessor (driven, sampleRate, 512);
+        auto second = makeProcessor (driven, sampleRate, 512);
+        const auto a = process (*first, in, 512);
+        const auto b = process (*second, changed, 512);
+
+        float largest = 0.0f;
+
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = at + (size_t) (0.5 * sampleRate); i < in[c].size(); ++i)
+                largest = std::max (largest, std::abs (a[c][i] - b[c][i]));
+
+        EXPECT_LE (largest, 1.0e-6f) << sampleRate << " Hz";
     }
 }
 
