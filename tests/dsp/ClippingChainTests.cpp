@@ -93,17 +93,24 @@ namespace
         return out;
     }
 
-    Signal testProgramme (double sampleRate, int length)
+    // Two stereo sines and white noise, summed.
+    Signal twoTonesAndNoise (double sampleRate, int length, double low, float lowAmplitude, double high,
+                             float highAmplitude, float noiseAmplitude)
     {
-        auto signal = sine (2, length, 110.0, sampleRate, 0.7f);
-        const auto treble = sine (2, length, 3300.0, sampleRate, 0.25f);
-        const auto hiss = noise (2, length, 0.1f);
+        auto signal = sine (2, length, low, sampleRate, lowAmplitude);
+        const auto tone = sine (2, length, high, sampleRate, highAmplitude);
+        const auto hiss = noise (2, length, noiseAmplitude);
 
         for (size_t c = 0; c < signal.size(); ++c)
             for (size_t i = 0; i < signal[c].size(); ++i)
-                signal[c][i] += treble[c][i] + hiss[c][i];
+                signal[c][i] += tone[c][i] + hiss[c][i];
 
         return signal;
+    }
+
+    Signal testProgramme (double sampleRate, int length)
+    {
+        return twoTonesAndNoise (sampleRate, length, 110.0, 0.7f, 3300.0, 0.25f, 0.1f);
     }
 
     float peakOf (const Signal& signal, size_t from = 0)
@@ -181,14 +188,7 @@ TEST (ClippingChain, LinearSettingsNullAgainstTheDoublePrecisionModelAtEveryRate
     for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         // 55 Hz and 440 Hz with white noise, peaking near -8 dBFS, for two seconds.
-        const auto length = (int) (2.0 * sampleRate);
-        auto in = sine (2, length, 55.0, sampleRate, 0.2f);
-        const auto tone = sine (2, length, 440.0, sampleRate, 0.1f);
-        const auto hiss = noise (2, length, 0.05f);
-
-        for (size_t c = 0; c < in.size(); ++c)
-            for (size_t i = 0; i < in[c].size(); ++i)
-                in[c][i] += tone[c][i] + hiss[c][i];
+        const auto in = twoTonesAndNoise (sampleRate, (int) (2.0 * sampleRate), 55.0, 0.2f, 440.0, 0.1f, 0.05f);
 
         for (const auto& [edge, lowProtect] : edgeAndLowProtect)
         {
