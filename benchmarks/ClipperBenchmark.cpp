@@ -68,9 +68,11 @@ namespace
         }
     }
 
-    double measureProcessor (const juce::AudioBuffer<float>& noise, int choice, int mode)
+    double measureProcessor (const juce::AudioBuffer<float>& noise, int choice, int mode,
+                             bool ceilingOversampled = false)
     {
         TorvaneAudioProcessor processor;
+        processor.setCeilingOversampled (ceilingOversampled);
         processor.setParameterValue ("oversampling", (float) choice);
         processor.setParameterValue ("mode", (float) mode);
         processor.setParameterValue ("input", 6.0f);
@@ -183,6 +185,17 @@ int main()
                          processorSeconds / audioSeconds, audioSeconds / processorSeconds, audioSeconds / floorSeconds,
                          processorSeconds / floorSeconds);
         }
+
+    std::printf ("\nWith the ceiling clamped in the oversampled stage too, Punch\n");
+    std::printf ("%-6s %14s %12s %16s\n", "OS", "CPU s/audio s", "x real time", "vs clamp after");
+
+    for (int choice = 1; choice < 4; ++choice)
+    {
+        const auto withSeconds = measureProcessor (noise, choice, 2, true);
+        const auto withoutSeconds = measureProcessor (noise, choice, 2);
+        std::printf ("%-6s %14.5f %12.1f %16.3f\n", choiceNames[choice], withSeconds / audioSeconds,
+                     audioSeconds / withSeconds, withSeconds / withoutSeconds);
+    }
 
     // Then the time of single blocks, which comes through the built bundle
     // from a program of its own: the host's side of JUCE cannot share a

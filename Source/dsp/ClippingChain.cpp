@@ -126,6 +126,7 @@ void ClippingChain::prepare (double sampleRate, int maximumBlockSize, int numInp
 {
     preparedSampleRate = sampleRate;
     preparedChannels = juce::jlimit (1, maxChannels, numInputChannels);
+    overshootLimiter.prepare (sampleRate, preparedChannels);
     prepareOversampling (maximumBlockSize);
     designFilters();
 
@@ -133,9 +134,10 @@ void ClippingChain::prepare (double sampleRate, int maximumBlockSize, int numInp
         for (auto* filter : { &filters.dc, &filters.lowProtect, &filters.edge })
             filter->reset();
 
-    for (auto& oversampler : oversamplers)
-        if (oversampler != nullptr)
-            oversampler->reset();
+    for (auto* set : { &oversamplers, &lowReturnUpsamplers })
+        for (auto& oversampler : *set)
+            if (oversampler != nullptr)
+                oversampler->reset();
 
     rearmSmoothers (current);
 }
@@ -145,23 +147,29 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
     preparedMaximumBlockSize = juce::jmax (maximumBlockSize, 1);
 
     oversamplers[0].reset();
+    lowReturnUpsamplers[0].reset();
     int largestLatency = 0;
 
     for (size_t stages = 1; stages < oversamplers.size(); ++stages)
     {
-        auto& oversampler = oversamplers[stages];
-        oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) preparedChannels, stages, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
-        oversampler->reset();
-        oversampler->initProcessing ((size_t) preparedMaximumBlockSize);
-        oversampler->setUsingIntegerLatency (true);
-        largestLatency = juce::jmax (largestLatency, (int) std::ceil (oversampler->getLatencyInSamples()));
+        for (auto* slot : { &oversamplers[stages], &lowReturnUpsamplers[stages] })
+        {
+            auto& oversampler = *slot;
+            oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+                (size_t) preparedChannels, stages, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true,
+                true);
+            oversampler->reset();
+            oversampler->initProcessing ((size_t) preparedMaximumBlockSize);
+            oversampler->setUsingIntegerLatency (true);
+        }
+
+        largestLatency = juce::jmax (largestLatency, (int) std::ceil (oversamplers[stages]->getLatencyInSamples()));
     }
 
     for (auto* buffer : { &clipStageBuffer, &alignedDryBuffer, &alignedLowBuffer })
         buffer->setSize (preparedChannels, preparedMaximumBlockSize);
 
-    delayLength = juce::jmax (512, maximumBlockSize + 8 + largestLatency);
+    delayLength = juce::jmax (512, maximumBlockSize + 8 + largestLatency + overshootLimiter.getLatency());
 
     for (auto* line : { &dryDelayLine, &lowDelayLine })
     {
@@ -173,6 +181,7 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
     delayWritePosition = 0;
     activeOversampling = 0;
     currentLatency = 0;
+    ceilingOversampled = false;
 }
 
 void ClippingChain::designFilters()
@@ -259,24 +268,42 @@ int ClippingChain::chooseOversampling (int oversamplingIndex) const
     return oversamplers[(size_t) choice] != nullptr ? choice : 0;
 }
 
-// The newly chosen oversampler and the delay lines restart from silence rather
-// than replay audio from when that oversampler was last chosen, or audio
-// aligned for another latency. A prepared oversampler resets without allocating.
-void ClippingChain::switchOversampling (int oversamplingChoice)
+// A newly chosen oversampler, and the stages that clamp the ceiling in it,
+// restart from silence rather than replay audio from when they last ran; so
+// do the delay lines, rather than play audio aligned for another latency. A
+// prepared oversampler resets without allocating.
+void ClippingChain::switchProcessing (int oversamplingChoice, bool clampOversampled)
 {
-    if (oversamplingChoice == activeOversampling)
+    const auto choiceChanged = oversamplingChoice != activeOversampling;
+
+    if (! choiceChanged && clampOversampled == ceilingOversampled)
         return;
 
-    activeOversampling = oversamplingChoice;
     auto* oversampler = oversamplers[(size_t) oversamplingChoice].get();
 
-    if (oversampler != nullptr)
+    if (choiceChanged && oversampler != nullptr)
         oversampler->reset();
 
-    currentLatency = oversampler != nullptr ? juce::roundToInt (oversampler->getLatencyInSamples()) : 0;
-    dryDelayLine.clear();
-    lowDelayLine.clear();
-    delayWritePosition = 0;
+    if (clampOversampled && (choiceChanged || ! ceilingOversampled))
+    {
+        lowReturnUpsamplers[(size_t) oversamplingChoice]->reset();
+        overshootLimiter.reset();
+    }
+
+    activeOversampling = oversamplingChoice;
+    ceilingOversampled = clampOversampled;
+
+    const auto latency = oversampler == nullptr ? 0
+                                                : juce::roundToInt (oversampler->getLatencyInSamples())
+                                                      + (clampOversampled ? overshootLimiter.getLatency() : 0);
+
+    if (choiceChanged || latency != currentLatency)
+    {
+        currentLatency = latency;
+        dryDelayLine.clear();
+        lowDelayLine.clear();
+        delayWritePosition = 0;
+    }
 }
 
 template <typename Fn>
@@ -303,7 +330,7 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     setSmootherTargets (controls);
 
     const auto choice = chooseOversampling (controls.oversamplingIndex);
-    switchOversampling (choice);
+    switchProcessing (choice, choice != 0 && controls.oversampledCeiling);
 
     auto channels = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) preparedChannels));
 
@@ -407,7 +434,12 @@ ClippingChain::ClipStageInput<Sample> ClippingChain::clipStageInput (Filters& fi
 template <typename Sample>
 Sample ClippingChain::finishSample (Sample y, Sample r, Sample x, const SmoothedSample& v, float& clipSum) noexcept
 {
-    const auto driven = (y + r) * v.outputGain;
+    return finishDrivenSample ((y + r) * v.outputGain, x, v, clipSum);
+}
+
+template <typename Sample>
+Sample ClippingChain::finishDrivenSample (Sample driven, Sample x, const SmoothedSample& v, float& clipSum) noexcept
+{
     const auto limited = clampToCeiling (driven, v.ceiling);
     addClipped (clipSum, driven - limited);
 
@@ -523,14 +555,21 @@ template <int numChannels, typename Curve, typename Values>
 void ClippingChain::processOversampled (juce::dsp::AudioBlock<float>& block, int choice, const Values& values,
                                         Measurements& m)
 {
+    const auto numSamples = (int) block.getNumSamples();
     fillClipStage<numChannels> (block, values, m);
-    clipOversampled<Curve> (numChannels, (int) block.getNumSamples(), choice, values);
+
+    if (ceilingOversampled)
+        clipAndClampOversampled<Curve> (numChannels, numSamples, choice, values, m.clipSum);
+    else
+        clipOversampled<Curve> (numChannels, numSamples, choice, values,
+                                [] (float y, size_t, int, const SmoothedSample&) noexcept { return y; });
+
+    alignWithLatency (numChannels, numSamples);
     finishOversampled (block, values, m);
 }
 
-// The clip stage's input goes to its buffer, and the low band's return and
-// the dry input come out of their delay lines aligned with the oversampler's
-// latency.
+// The clip stage's input, the low band's return and the dry input go to
+// their buffers.
 template <int numChannels, typename Values>
 void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m)
 {
@@ -573,10 +612,21 @@ void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, const Va
         m.inputPeak[channel] =
             Values::ramping ? inputPeak[channel] : peakMagnitude (input[channel], numSamples) * values[0].inputGain;
 
-        auto* alignedDry = alignedDryBuffer.getWritePointer (c);
-        juce::FloatVectorOperations::copy (alignedDry, input[channel], numSamples);
-        delayThroughLine (dryDelayLine, c, alignedDry, numSamples);
-        delayThroughLine (lowDelayLine, c, alignedLow[channel], numSamples);
+        juce::FloatVectorOperations::copy (alignedDryBuffer.getWritePointer (c), input[channel], numSamples);
+    }
+}
+
+// The dry input comes out of its delay line aligned with the latency, and the
+// low band's return aligned with the clip stage's output, which the overshoot
+// limiter, when it runs, has yet to delay.
+void ClippingChain::alignWithLatency (int numChannels, int numSamples)
+{
+    const auto lowLatency = currentLatency - (ceilingOversampled ? overshootLimiter.getLatency() : 0);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        delayThroughLine (dryDelayLine, c, alignedDryBuffer.getWritePointer (c), numSamples, currentLatency);
+        delayThroughLine (lowDelayLine, c, alignedLowBuffer.getWritePointer (c), numSamples, lowLatency);
     }
 
     delayWritePosition = (delayWritePosition + numSamples) % delayLength;
@@ -585,13 +635,13 @@ void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, const Va
 // The line is longer than the latency plus the longest block, so the whole
 // block can go in before the samples the latency behind come out: none of
 // them is overwritten.
-void ClippingChain::delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples,
-                                      int numSamples) const noexcept
+void ClippingChain::delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples, int numSamples,
+                                      int latency) const noexcept
 {
     auto* ring = line.getWritePointer (channel);
     writeToRing (ring, delayLength, delayWritePosition, samples, numSamples);
 
-    auto readPosition = delayWritePosition - currentLatency;
+    auto readPosition = delayWritePosition - latency;
     if (readPosition < 0)
         readPosition += delayLength;
 
@@ -599,9 +649,12 @@ void ClippingChain::delayThroughLine (juce::AudioBuffer<float>& line, int channe
 }
 
 // Only the block's own samples go through the oversampler, so its filters see
-// one continuous stream whatever block sizes the host uses.
-template <typename Curve, typename Values>
-void ClippingChain::clipOversampled (int numChannels, int numSamples, int choice, const Values& values)
+// one continuous stream whatever block sizes the host uses. afterCurve (y,
+// channel, up-sampled index, the host sample's values) gives what goes down
+// for the curve's output y.
+template <typename Curve, typename Values, typename AfterCurve>
+void ClippingChain::clipOversampled (int numChannels, int numSamples, int choice, const Values& values,
+                                     AfterCurve&& afterCurve)
 {
     auto& oversampler = *oversamplers[(size_t) choice];
     auto clipStage = leadingBlock (clipStageBuffer, (size_t) numChannels, (size_t) numSamples);
@@ -609,42 +662,97 @@ void ClippingChain::clipOversampled (int numChannels, int numSamples, int choice
     auto upsampled = oversampler.processSamplesUp (clipStage);
     const auto factor = 1 << choice;
 
-    // The shape is held for the up-sampled samples of each host sample.
+    // The values of each host sample are held for its up-sampled samples.
     for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
     {
         auto* data = upsampled.getChannelPointer (c);
         CurveForBlock<Curve, Values> curveForShape (values[0].shape);
 
-        for (int i = 0; i < numSamples; ++i, data += factor)
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto& curve = curveForShape (values[i].shape);
+            const auto& v = values[i];
+            const auto& curve = curveForShape (v.shape);
 
-            for (int k = 0; k < factor; ++k)
-                data[k] = curve (data[k]);
+            for (int k = i * factor; k < (i + 1) * factor; ++k)
+                data[k] = afterCurve (curve (data[k]), c, k, v);
         }
     }
 
     oversampler.processSamplesDown (clipStage);
 }
 
+// The ceiling clamps the curve's output and the low band's return, driven, at
+// the oversampled rate. What goes down is the curve output the clamp's result
+// stands for, so that the host-rate pass, which adds the delayed low band and
+// the drive, gives the clamp's result again; its own clamp then trims only what
+// the down-sampling filters overshoot. Samples the clamp leaves alone go down
+// as they are, so the down-sampler's stream stays continuous when the clamp
+// moves between the two rates. The clip total counts the clamp's removal per host
+// sample.
+template <typename Curve, typename Values>
+void ClippingChain::clipAndClampOversampled (int numChannels, int numSamples, int choice, const Values& values,
+                                             float& clipSum)
+{
+    const auto lowReturn = lowReturnUpsamplers[(size_t) choice]->processSamplesUp (
+        leadingBlock (alignedLowBuffer, (size_t) numChannels, (size_t) numSamples));
+    float clipped = 0.0f;
+
+    clipOversampled<Curve> (numChannels, numSamples, choice, values,
+                            [&] (float y, size_t channel, int k, const SmoothedSample& v) noexcept {
+                                const auto low = lowReturn.getChannelPointer (channel)[k];
+                                const auto driven = (y + low) * v.outputGain;
+                                const auto limited = clampToCeiling (driven, v.ceiling);
+                                addClipped (clipped, driven - limited);
+                                return juce::exactlyEqual (limited, driven) ? y : limited / v.outputGain - low;
+                            });
+
+    clipSum += clipped / (float) (1 << choice);
+}
+
 template <typename Values>
 void ClippingChain::finishOversampled (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m)
 {
     const auto numSamples = (int) block.getNumSamples();
+    const auto numChannels = (int) block.getNumChannels();
     auto clipSum = m.clipSum;
 
-    for (int c = 0; c < (int) block.getNumChannels(); ++c)
+    if (ceilingOversampled)
+        driveThroughOvershootLimiter (numChannels, numSamples, values);
+
+    for (int c = 0; c < numChannels; ++c)
     {
         auto* output = block.getChannelPointer ((size_t) c);
         const auto* clipped = clipStageBuffer.getReadPointer (c);
         const auto* alignedLow = alignedLowBuffer.getReadPointer (c);
         const auto* alignedDry = alignedDryBuffer.getReadPointer (c);
 
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = finishSample (clipped[i], alignedLow[i], alignedDry[i], values[i], clipSum);
+        if (ceilingOversampled)
+            for (int i = 0; i < numSamples; ++i)
+                output[i] = finishDrivenSample (clipped[i], alignedDry[i], values[i], clipSum);
+        else
+            for (int i = 0; i < numSamples; ++i)
+                output[i] = finishSample (clipped[i], alignedLow[i], alignedDry[i], values[i], clipSum);
 
         m.outputPeak[(size_t) c] = peakMagnitude (output, numSamples);
     }
 
     m.clipSum = clipSum;
+}
+
+// The clip stage's output with the low band's return, driven, then held under
+// the ceiling by the overshoot limiter, in place.
+template <typename Values>
+void ClippingChain::driveThroughOvershootLimiter (int numChannels, int numSamples, const Values& values)
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* clipped = clipStageBuffer.getWritePointer (c);
+        const auto* alignedLow = alignedLowBuffer.getReadPointer (c);
+
+        for (int i = 0; i < numSamples; ++i)
+            clipped[i] = (clipped[i] + alignedLow[i]) * values[i].outputGain;
+    }
+
+    overshootLimiter.process (leadingBlock (clipStageBuffer, (size_t) numChannels, (size_t) numSamples),
+                              [&] (int i) noexcept { return values[i].ceiling; });
 }

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/OvershootLimiter.h"
 #include "dsp/StereoBiquad.h"
 
 #include <array>
@@ -30,6 +31,9 @@ public:
         bool powerOn = false;
         int mode = 0;
         int oversamplingIndex = 0;
+        // With oversampling on, the ceiling also clamps inside the oversampled
+        // stage, so that the clipping of the curve's peaks is oversampled too.
+        bool oversampledCeiling = false;
     };
 
     // What one block measured, for the meters: peak magnitudes per channel and
@@ -130,7 +134,7 @@ private:
     void withBlockValues (int numSamples, Fn&& fn);
 
     int chooseOversampling (int oversamplingIndex) const;
-    void switchOversampling (int oversamplingChoice);
+    void switchProcessing (int oversamplingChoice, bool clampOversampled);
 
     template <int numChannels, typename Curve, typename Values>
     void processAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
@@ -144,13 +148,22 @@ private:
     template <int numChannels, typename Values>
     void fillClipStage (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
 
+    template <typename Curve, typename Values, typename AfterCurve>
+    void clipOversampled (int numChannels, int numSamples, int choice, const Values& values, AfterCurve&& afterCurve);
+
     template <typename Curve, typename Values>
-    void clipOversampled (int numChannels, int numSamples, int choice, const Values& values);
+    void clipAndClampOversampled (int numChannels, int numSamples, int choice, const Values& values, float& clipSum);
+
+    void alignWithLatency (int numChannels, int numSamples);
 
     template <typename Values>
     void finishOversampled (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
 
-    void delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples, int numSamples) const noexcept;
+    template <typename Values>
+    void driveThroughOvershootLimiter (int numChannels, int numSamples, const Values& values);
+
+    void delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples, int numSamples,
+                           int latency) const noexcept;
 
     template <typename Filters, typename Sample>
     static ClipStageInput<Sample> clipStageInput (Filters& filters, Sample x, const SmoothedSample& v) noexcept;
@@ -158,9 +171,21 @@ private:
     template <typename Sample>
     static Sample finishSample (Sample y, Sample r, Sample x, const SmoothedSample& v, float& clipSum) noexcept;
 
+    template <typename Sample>
+    static Sample finishDrivenSample (Sample driven, Sample x, const SmoothedSample& v, float& clipSum) noexcept;
+
     std::array<InputFilters, maxChannels> inputFilters;
 
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplingChoices> oversamplers;
+
+    // The low band's return at the oversampled rate, for the ceiling's clamp
+    // there: the same filters as the clip stage's, so the two stay aligned.
+    // Only their up-sampling is used.
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplingChoices> lowReturnUpsamplers;
+
+    // Keeps what the down-sampling filters overshoot of the oversampled
+    // clamp's result under the ceiling; its look-ahead adds to the latency.
+    OvershootLimiter overshootLimiter;
 
     juce::AudioBuffer<float> clipStageBuffer, alignedDryBuffer, alignedLowBuffer;
     juce::AudioBuffer<float> dryDelayLine, lowDelayLine;
@@ -172,6 +197,7 @@ private:
     int delayWritePosition = 0;
     int activeOversampling = 0;
     int currentLatency = 0;
+    bool ceilingOversampled = false;
 
     Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother, edgeSmoother,
         lowProtectSmoother, ceilingSmoother, powerSmoother;

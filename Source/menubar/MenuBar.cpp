@@ -34,6 +34,7 @@ MenuBar::MenuBar()
 
     addAndMakeVisible (presetButton);
     addAndMakeVisible (saveButton);
+    addAndMakeVisible (settingsButton);
 
     presetButton.onClick = [this] { showPresetsMenu(); };
     saveButton.onClick = [this] { showSaveDialog(); };
@@ -250,6 +251,10 @@ juce::PopupMenu MenuBar::createSettingsMenu()
     for (int mode = Auto; mode <= High; ++mode)
         menu.addItem (resolutionItemBase + mode, resolutionModeNames[(size_t) mode], true, resolutionMode == mode);
 
+    menu.addSectionHeader ("Processing");
+    menu.addItem (oversampledCeilingItem, "Oversampled Ceiling", processor != nullptr,
+                  processor != nullptr && processor->isCeilingOversampled());
+
     return menu;
 }
 
@@ -263,10 +268,19 @@ void MenuBar::showSettingsMenu()
     showMenu (createSettingsMenu(), settingsMenuOptions(), &MenuBar::handleSettingsMenuResult);
 }
 
-// A choice made here applies to this editor only; the stored preference
-// changes only when an editor opens.
+// A resolution chosen here applies to this editor only; the stored preference
+// changes only when an editor opens. The ceiling's setting belongs to the
+// plug-in instance, which keeps it with the host's state.
 void MenuBar::handleSettingsMenuResult (int itemId)
 {
+    if (itemId == oversampledCeilingItem)
+    {
+        if (processor != nullptr)
+            processor->setCeilingOversampled (! processor->isCeilingOversampled());
+
+        return;
+    }
+
     const auto mode = itemId - resolutionItemBase;
 
     if (! isResolutionMode (mode))

@@ -16,7 +16,8 @@ class TorvaneAudioProcessor;
 
 // The strip above the main panel: the presets button (current preset name,
 // opens the presets menu), "Save", and a settings button for the display
-// resolution. Also runs the save, rename and delete dialogs. Message thread only.
+// resolution and the instance's processing settings. Also runs the save,
+// rename and delete dialogs. Message thread only.
 class MenuBar : public juce::Component, private EventLoopTimer
 {
 public:
@@ -38,6 +39,7 @@ public:
     static constexpr int deleteItemBase = 8000;
     static constexpr int lastDeleteItem = 910000;
     static constexpr int resolutionItemBase = 910001;
+    static constexpr int oversampledCeilingItem = 910011;
 
     static bool isResolutionMode (int mode) noexcept;
 
@@ -109,10 +111,6 @@ private:
 public:
     IconButton presetButton { "Preset" };
     IconButton saveButton { "Save" };
-
-    // Built, laid out and wired, but not added to the bar: the display
-    // resolution has no visible effect yet, so offering the choice would
-    // only confuse. addAndMakeVisible in the constructor brings it in.
     IconButton settingsButton { "Settings" };
 
     ResolutionMode resolutionMode = Auto;

@@ -54,6 +54,13 @@ public:
     int getOversamplingIndex() const;
     void setParameterValue (const juce::String& parameterId, float plainValue);
 
+    // Whether the ceiling also clamps inside the oversampled stage (with
+    // oversampling on). A setting of this instance rather than a parameter:
+    // hosts keep it with the state, presets leave it as it is. Callable from
+    // any thread; setting it tells the host that the state changed.
+    bool isCeilingOversampled() const;
+    void setCeilingOversampled (bool shouldBeOversampled);
+
     // The current preset: "Presets" until one is loaded or saved. Callable from any thread.
     juce::String getCurrentPresetName() const;
     bool isCurrentPresetUser() const;
@@ -98,6 +105,8 @@ private:
     std::atomic<float> inputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> outputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> clipAmount { 0.0f };
+
+    std::atomic<bool> ceilingOversampled { false };
 
 public:
     PresetManager presetManager;

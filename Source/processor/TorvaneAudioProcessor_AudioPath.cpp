@@ -91,6 +91,7 @@ ClippingChain::Controls TorvaneAudioProcessor::readControls() const
     controls.powerOn = isPowerOn();
     controls.mode = getMode();
     controls.oversamplingIndex = getOversamplingIndex();
+    controls.oversampledCeiling = ceilingOversampled.load();
     return controls;
 }
 

@@ -4,15 +4,15 @@
 
 #include "processor/ParameterLayout.h"
 #include "processor/ParameterTreeReader.h"
+#include "processor/StateProperties.h"
 
 namespace
 {
     const juce::Identifier presetNameProperty { "uiCurrentPresetName" };
     const juce::Identifier presetIsUserProperty { "uiCurrentPresetIsUser" };
     const juce::Identifier presetModifiedProperty { "uiCurrentPresetModified" };
-    // Set on the states that the factory preset files hand to hosts' preset
-    // menus: like a preset chosen in the editor, they leave "master" alone.
-    const juce::Identifier keepsMasterProperty { "uiKeepsMaster" };
+    const juce::Identifier keepsMasterProperty { StateProperties::keepsMaster };
+    const juce::Identifier oversampledCeilingProperty { StateProperties::oversampledCeiling };
 }
 
 // The current preset travels on a copy of the parameter tree; the live tree
@@ -30,6 +30,9 @@ void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     state.setProperty (presetModifiedProperty, currentPresetModified.load(), nullptr);
 
+    if (ceilingOversampled.load())
+        state.setProperty (oversampledCeilingProperty, true, nullptr);
+
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -45,8 +48,10 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const bool isUser = state.getProperty (presetIsUserProperty, false);
     const bool modified = state.getProperty (presetModifiedProperty, false);
     const bool keepsMaster = state.getProperty (keepsMasterProperty, false);
-    // The flag belongs to the file, not to the state a host saves next.
+    const bool oversampled = state.getProperty (oversampledCeilingProperty, false);
+    // Both belong to the chunk, not to the live tree that presets are saved from.
     state.removeProperty (keepsMasterProperty, nullptr);
+    state.removeProperty (oversampledCeilingProperty, nullptr);
     const auto master = handles.master.load();
 
     // Restoring sets the parameters; that is not a change by the user.
@@ -58,5 +63,20 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     suppressModified.store (false);
 
+    // A preset file from a host's menu sets the sound, not this instance's settings.
+    if (! keepsMaster)
+        ceilingOversampled.store (oversampled);
+
     setCurrentPreset (name, isUser, modified);
+}
+
+bool TorvaneAudioProcessor::isCeilingOversampled() const
+{
+    return ceilingOversampled.load();
+}
+
+void TorvaneAudioProcessor::setCeilingOversampled (bool shouldBeOversampled)
+{
+    if (ceilingOversampled.exchange (shouldBeOversampled) != shouldBeOversampled)
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }

@@ -76,9 +76,11 @@ TEST (Oversampling, DelayLinesCoverTheBlockAndTheLongestLatency)
     chain.prepare (48000.0, 16, 2, {});
     EXPECT_EQ (chain.getDelayLength(), 512);
 
+    // The longest latency is the 8x oversampler's with the overshoot
+    // limiter's look-ahead, a millisecond.
     chain.prepare (48000.0, 512, 2, {});
     const auto longest = std::max ({ independentLatency (1), independentLatency (2), independentLatency (3) });
-    EXPECT_EQ (chain.getDelayLength(), 520 + longest);
+    EXPECT_EQ (chain.getDelayLength(), 520 + longest + 47);
 }
 
 TEST (Oversampling, ZeroLengthBlocksProduceNothingAndLetMetersFall)
@@ -110,4 +112,100 @@ TEST (Oversampling, SwitchingEveryBlockKeepsTheLatencyInStep)
         ASSERT_EQ (processor->getLatencySamples(), choice == 0 ? 0 : independentLatency (choice, 256))
             << "block " << block;
     }
+}
+
+namespace
+{
+    // The look-ahead the overshoot limiter adds while the ceiling clamps in
+    // the oversampled stage: a millisecond, less the sample it starts on.
+    int overshootLatency (double sampleRate)
+    {
+        return juce::roundToInt (0.001 * sampleRate) - 1;
+    }
+}
+
+TEST (OversampledCeiling, NoSampleAboveTheCeilingAtAnyChoiceOrMode)
+{
+    for (int choice = 1; choice < 4; ++choice)
+    {
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            auto processor = makeProcessor ({ { "oversampling", (float) choice },
+                                              { "mode", (float) mode },
+                                              { "input", 12.0f },
+                                              { "output", 6.0f },
+                                              { "ceiling", -3.0f },
+                                              { "lowProtect", 100.0f } },
+                                            48000.0, 300);
+            processor->setCeilingOversampled (true);
+
+            // Half-way the ceiling moves down, so that it ramps.
+            const auto out = process (*processor, noise (2, 48000, 0.9f), 300, [&] (int block) {
+                if (block == 80)
+                    processor->setParameterValue ("ceiling", -9.0f);
+            });
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                const auto peak = *std::max_element (out[c].begin(), out[c].end(),
+                                                     [] (float a, float b) { return std::abs (a) < std::abs (b); });
+                EXPECT_LE (std::abs (peak), std::pow (10.0f, -3.0f / 20.0f) * 1.000001f)
+                    << "choice " << choice << ", mode " << mode;
+            }
+
+            EXPECT_EQ (processor->getLatencySamples(), independentLatency (choice) + overshootLatency (48000.0));
+        }
+    }
+}
+
+// Where nothing reaches the ceiling, clamping it in the oversampled stage
+// changes no sample: the output is the host-rate clamp's, later by the
+// overshoot limiter's look-ahead.
+TEST (OversampledCeiling, BelowTheCeilingItChangesNothingButTheLatency)
+{
+    for (const auto sampleRate : { 44100.0, 96000.0 })
+    {
+        for (int choice = 1; choice < 4; ++choice)
+        {
+            const Settings quiet { { "oversampling", (float) choice },
+                                   { "input", -12.0f },
+                                   { "mode", 1.0f },
+                                   { "ceiling", 0.0f },
+                                   { "mix", 80.0f },
+                                   { "lowProtect", 100.0f } };
+            const auto in = sine (2, 20000, 97.0, sampleRate, 0.5f);
+            auto atHostRate = makeProcessor (quiet, sampleRate, 256);
+            auto oversampled = makeProcessor (quiet, sampleRate, 256);
+            oversampled->setCeilingOversampled (true);
+
+            const auto expected = process (*atHostRate, in, 256);
+            const auto out = process (*oversampled, in, 256);
+            const auto delay = (size_t) overshootLatency (sampleRate);
+            EXPECT_EQ (oversampled->getLatencySamples(), atHostRate->getLatencySamples() + (int) delay);
+
+            for (size_t c = 0; c < 2; ++c)
+                for (size_t i = 0; i < in[c].size(); ++i)
+                    ASSERT_EQ (out[c][i], i < delay ? 0.0f : expected[c][i - delay])
+                        << sampleRate << " Hz, choice " << choice << ", sample " << i;
+        }
+    }
+}
+
+TEST (OversampledCeiling, TurningItOnAndOffReportsTheLatencyFromTheNextBlock)
+{
+    auto processor = makeProcessor ({ { "oversampling", 3.0f } }, 48000.0, 256);
+    auto signal = noise (2, 256, 0.7f);
+
+    for (int block = 0; block < 40; ++block)
+    {
+        const auto on = block % 5 < 2;
+        processor->setCeilingOversampled (on);
+        processBlock (*processor, signal, 0, 256);
+        ASSERT_EQ (processor->getLatencySamples(), independentLatency (3, 256) + (on ? overshootLatency (48000.0) : 0))
+            << "block " << block;
+    }
+
+    processor->setParameterValue ("oversampling", 0.0f);
+    processBlock (*processor, signal, 0, 256);
+    EXPECT_EQ (processor->getLatencySamples(), 0) << "at the host rate the option does nothing";
 }

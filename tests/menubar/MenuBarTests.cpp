@@ -92,15 +92,16 @@ TEST (MenuBarLayout, ButtonsFollowTheBarSize)
     }
 }
 
-TEST (MenuBarLayout, SettingsButtonIsBuiltAndWiredButNotShown)
+TEST (MenuBarLayout, TheBarShowsPresetsSaveAndTheSettingsGear)
 {
     TemporaryHome home;
     MenuBar bar;
 
-    EXPECT_EQ (bar.getNumChildComponents(), 2);
+    EXPECT_EQ (bar.getNumChildComponents(), 3);
     EXPECT_EQ (bar.getIndexOfChildComponent (&bar.presetButton), 0);
     EXPECT_EQ (bar.getIndexOfChildComponent (&bar.saveButton), 1);
-    EXPECT_EQ (bar.settingsButton.getParentComponent(), nullptr);
+    EXPECT_EQ (bar.getIndexOfChildComponent (&bar.settingsButton), 2);
+    EXPECT_TRUE (bar.settingsButton.isVisible());
     EXPECT_TRUE (bar.settingsButton.getLabel().isEmpty());
     EXPECT_TRUE ((bool) bar.settingsButton.onClick);
     EXPECT_EQ (bar.saveButton.getLabel(), "Save");
@@ -313,7 +314,7 @@ TEST_F (MenuBarTest, SettingsMenuTicksTheCurrentModeAndReportsEveryChoice)
     ASSERT_EQ (storedGraphicsMode (home.preferencesFile()), "medium");
 
     const auto entries = entriesOf (bar.createSettingsMenu());
-    ASSERT_EQ (entries.size(), 5u);
+    ASSERT_EQ (entries.size(), 7u);
     EXPECT_TRUE (entries[0].header);
     EXPECT_EQ (entries[0].text, "Display Resolution");
 
@@ -334,6 +335,47 @@ TEST_F (MenuBarTest, SettingsMenuTicksTheCurrentModeAndReportsEveryChoice)
     EXPECT_EQ (bar.resolutionMode, MenuBar::Low);
     EXPECT_EQ (tickedTexts (entriesOf (bar.createSettingsMenu())), std::vector<juce::String> { "Low" });
     EXPECT_EQ (storedGraphicsMode (home.preferencesFile()), "medium") << "menu choices are not stored";
+}
+
+TEST_F (MenuBarTest, SettingsMenuTurnsTheOversampledCeilingOnAndOffAndTellsTheHost)
+{
+    struct ChangeCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            stateChanges += details.nonParameterStateChanged ? 1 : 0;
+        }
+
+        int stateChanges = 0;
+    } host;
+
+    processor.addListener (&host);
+    const auto entryOf = [&] {
+        const auto entries = entriesOf (bar.createSettingsMenu());
+        EXPECT_TRUE (entries[5].header);
+        EXPECT_EQ (entries[5].text, "Processing");
+        return entries[6];
+    };
+
+    EXPECT_EQ (entryOf().text, "Oversampled Ceiling");
+    EXPECT_EQ (entryOf().itemId, MenuBar::oversampledCeilingItem);
+    EXPECT_FALSE (entryOf().ticked);
+
+    bar.handleSettingsMenuResult (MenuBar::oversampledCeilingItem);
+    EXPECT_TRUE (processor.isCeilingOversampled());
+    EXPECT_TRUE (entryOf().ticked);
+    EXPECT_EQ (host.stateChanges, 1);
+    EXPECT_EQ (bar.resolutionMode, MenuBar::Auto) << "the resolution is another setting";
+
+    bar.handleSettingsMenuResult (MenuBar::oversampledCeilingItem);
+    EXPECT_FALSE (processor.isCeilingOversampled());
+    EXPECT_FALSE (entryOf().ticked);
+    EXPECT_EQ (host.stateChanges, 2);
+    EXPECT_FALSE (processor.isCurrentPresetModified()) << "a setting, not a change to the preset";
+
+    processor.removeListener (&host);
 }
 
 TEST_F (MenuBarTest, ResolutionModeIsStoredAsItsText)

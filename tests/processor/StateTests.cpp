@@ -29,6 +29,13 @@ namespace
         return out.getMemoryBlock();
     }
 
+    // The XML of a chunk, whose length field holds zero bytes.
+    juce::String textOf (const juce::MemoryBlock& chunk)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        return xml != nullptr ? xml->toString() : juce::String();
+    }
+
     juce::MemoryBlock chunkOf (const juce::String& text)
     {
         return chunkWithLength (text, static_cast<uint32_t> (text.getNumBytesAsUTF8()));
@@ -183,13 +190,45 @@ TEST (State, APresetFileStateKeepsMasterAndLeavesNoFlagBehind)
     EXPECT_FLOAT_EQ (plainValue (processor, "master"), 4.0f);
     EXPECT_FLOAT_EQ (plainValue (processor, "shape"), 46.0f);
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Clipper Glue");
-    EXPECT_FALSE (stateOf (processor).toString().contains ("uiKeepsMaster"));
+    EXPECT_FALSE (textOf (stateOf (processor)).contains ("uiKeepsMaster"));
 
     // A session's own state sets master as saved.
     auto saved = stateOf (processor);
     processor.setParameterValue ("master", -3.0f);
     restore (processor, saved);
     EXPECT_FLOAT_EQ (plainValue (processor, "master"), 4.0f);
+}
+
+// The oversampled ceiling is a setting of the instance: the host's state
+// keeps it, a state from before it existed (or with it off) leaves it off,
+// and neither presets nor the preset files of hosts' menus change it.
+TEST (State, TheOversampledCeilingTravelsWithTheHostsStateOnly)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor source;
+    const auto withoutIt = textOf (stateOf (source));
+    source.setCeilingOversampled (true);
+    const auto withIt = stateOf (source);
+    EXPECT_TRUE (textOf (withIt).contains ("oversampledCeiling=\"1\""));
+    EXPECT_FALSE (withoutIt.contains ("oversampledCeiling")) << "off, the state is what earlier versions wrote";
+
+    TorvaneAudioProcessor restored;
+    restore (restored, withIt);
+    EXPECT_TRUE (restored.isCeilingOversampled());
+    EXPECT_FALSE (restored.parameters.copyState().hasProperty ("oversampledCeiling")) << "presets save the live tree";
+
+    ASSERT_TRUE (restored.saveUserPreset ("Kick"));
+    restored.loadFactoryPreset (restored.getFactoryPresetNames()[0]);
+    EXPECT_TRUE (restored.loadUserPreset ("Kick"));
+    restore (restored, chunkOf (paramsWithShape (" uiKeepsMaster=\"1\"", "46.0")));
+    EXPECT_TRUE (restored.isCeilingOversampled()) << "presets leave it as it is";
+
+    restore (restored, chunkOf (paramsWithShape ("", "46.0")));
+    EXPECT_FALSE (restored.isCeilingOversampled()) << "an earlier version's state";
+
+    restore (restored, chunkOf (paramsWithShape (" oversampledCeiling=\"1\"", "46.0")));
+    EXPECT_TRUE (restored.isCeilingOversampled());
+    EXPECT_FLOAT_EQ (plainValue (restored, "shape"), 46.0f);
 }
 
 TEST (State, LengthBeyondTheDataUsesTheTextThatIsThere)

@@ -28,7 +28,8 @@ TEST (AudioThread, FirstChangeOfEachParameterAllocatesNothing)
 }
 
 // Every switch of the oversampling choice resets the newly chosen oversampler,
-// and every fifth block runs as the host's bypass, so this counts both.
+// so does each time the ceiling comes to clamp in the oversampled stage, and
+// every fifth block runs as the host's bypass, so this counts all three.
 TEST (AudioThread, ProcessingNeverAllocates)
 {
     auto processor = makeProcessor ({}, 48000.0, 512);
@@ -43,6 +44,7 @@ TEST (AudioThread, ProcessingNeverAllocates)
         processor->setParameterValue ("mode", (float) (block % 3));
         processor->setParameterValue ("power", block % 50 < 40 ? 1.0f : 0.0f);
         processor->setParameterValue ("input", (float) (block % 24));
+        processor->setCeilingOversampled (block % 26 < 13);
         const auto length = block % 10 == 0 ? 2048 : (block % 7 == 0 ? 0 : 1 + block % 512);
 
         juce::AudioBuffer<float> buffer (channels, 2, length);

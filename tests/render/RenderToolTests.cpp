@@ -1,3 +1,4 @@
+#include "AliasingFigure.h"
 #include "AudioComparison.h"
 #include "Noise.h"
 #include "PluginHost.h"
@@ -54,6 +55,47 @@ TEST (RenderTool, NoOutputSampleAboveTheCeilingAtEveryOversamplingChoice)
         EXPECT_LE (peak, ceiling * 1.000001f);
         EXPECT_GT (peak, ceiling * 0.95f);
     }
+}
+
+// The aliasing test engineers run on a clipper, at the plug-in's defaults.
+// With the ceiling clamped in the oversampled stage too, each choice keeps
+// aliases and noise within 3 dB of a hard clip oversampled as well as the best
+// open clippers do it (-38.6, -51.6 and -64.1 dB), and within the product's
+// own aims (-45 dB at 4x, -55 dB at 8x); the host-rate clamp alone stays near
+// -25 dB at every choice. Through both bundles, the option set from the
+// command line.
+TEST (RenderTool, TheOversampledCeilingKeepsTheDefaultsClippingFreeOfAliases)
+{
+    ScratchFolder scratch;
+    const AliasingFigure::Test test;
+    const auto tone = AliasingFigure::sine (test);
+    // In stereo, which the LV2 bundle's fixed ports ask for.
+    juce::AudioBuffer<float> input (2, (int) tone.size());
+
+    for (int c = 0; c < 2; ++c)
+        input.copyFrom (c, 0, tone.data(), (int) tone.size());
+
+    ASSERT_TRUE (writeFloatWav (scratch.file ("tone.wav"), input, test.sampleRate));
+
+    const auto figureOf = [&] (juce::StringArray arguments) {
+        arguments.addArray ({ "--bits", "32", "tone.wav", "out.wav" });
+        EXPECT_TRUE (rendersCleanly (runRender (arguments, scratch.folder)));
+        const auto output = readWav (scratch.file ("out.wav")).samples;
+        return AliasingFigure::measure (
+            std::vector<float> (output.getReadPointer (0), output.getReadPointer (0) + output.getNumSamples()), test);
+    };
+
+    const std::pair<int, double> limits[] { { 1, -35.6 }, { 2, -48.6 }, { 3, -61.1 } };
+
+    for (const auto& [choice, limit] : limits)
+    {
+        const auto oversampling = "oversampling=" + juce::String (choice);
+        EXPECT_LE (figureOf ({ "--set", oversampling, "--oversampled-ceiling" }), limit) << "choice " << choice;
+        EXPECT_GT (figureOf ({ "--set", oversampling }), -30.0) << "choice " << choice;
+    }
+
+    const auto lv2 = PluginHost::builtBundle (PluginHost::Format::lv2).getFullPathName();
+    EXPECT_LE (figureOf ({ "--plugin", lv2, "--set", "oversampling=3", "--oversampled-ceiling" }), -61.1);
 }
 
 TEST (RenderTool, AnLv2BundleRendersWhatTheVst3OneRenders)

@@ -1,6 +1,7 @@
 #include "FactoryPresetFiles.h"
 
 #include "processor/ParameterLayout.h"
+#include "processor/StateProperties.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ juce::MemoryBlock FactoryPresetFiles::stateChunk (const FactoryPreset& preset)
     root.setAttribute ("uiCurrentPresetName", preset.name);
     root.setAttribute ("uiCurrentPresetIsUser", 0);
     root.setAttribute ("uiCurrentPresetModified", 0);
-    root.setAttribute ("uiKeepsMaster", 1);
+    root.setAttribute (StateProperties::keepsMaster, 1);
 
     for (const auto& [parameterId, plainValue] : FactoryPresets::valuesToApply (preset))
     {

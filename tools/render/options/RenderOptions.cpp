@@ -144,6 +144,10 @@ namespace
                   o.jsonFile = o.jsonToStandardOutput ? juce::File() : fileFromArgument (v);
                   return true;
               } },
+            { "--oversampled-ceiling", nullptr, nullptr,
+              "with oversampling on, clamp at the ceiling inside the oversampled stage too, so that\n"
+              "the clipping of the curve's peaks is oversampled (the plug-in's Oversampled Ceiling)",
+              [] (auto& o, auto&, auto&) { o.oversampledCeiling = true; return true; } },
             { "--no-compensation", nullptr, nullptr,
               "keep the plug-in's latency at the start of the output",
               [] (auto& o, auto&, auto&) { o.compensateLatency = false; return true; } },

@@ -20,6 +20,7 @@ struct RenderOptions
     int blockSize = 512;
     int bitsPerSample = 24;
     bool compensateLatency = true;
+    bool oversampledCeiling = false;
     int jobs = 0;                       // 0: one per core
     std::optional<double> targetLufs;
     std::optional<double> maxTruePeak;  // dBTP

@@ -51,6 +51,7 @@ std::optional<PluginSetup> PluginSetup::gather (const RenderOptions& options, co
     }
 
     setup.settings.insert (setup.settings.end(), options.settings.begin(), options.settings.end());
+    setup.oversampledCeiling = options.oversampledCeiling;
 
     for (const auto& setting : setup.settings)
         if (! catalogue.check (setting, error))
@@ -83,10 +84,16 @@ bool PluginSetup::apply (juce::AudioPluginInstance& plugin, const juce::MemoryBl
                          const std::vector<ParameterSetting>& extraSettings, const ParameterCatalogue& catalogue,
                          juce::String& error) const
 {
-    PluginHost::setComponentState (plugin, defaults);
+    // The ceiling's setting goes in with the state rather than into the state
+    // read back after the settings: the host's parameter changes may reach
+    // the plug-in's state only when it next processes.
+    const auto& chosenState = state.has_value() ? *state : defaults;
 
     if (state.has_value())
-        PluginHost::setComponentState (plugin, *state);
+        PluginHost::setComponentState (plugin, defaults);
+
+    PluginHost::setComponentState (plugin,
+                                   oversampledCeiling ? StateFile::withOversampledCeiling (chosenState) : chosenState);
 
     for (const auto* list : { &settings, &extraSettings })
         for (const auto& setting : *list)

@@ -14,6 +14,7 @@ struct PluginSetup
 {
     std::optional<juce::MemoryBlock> state;
     std::vector<ParameterSetting> settings;     // the factory preset's, then each --set
+    bool oversampledCeiling = false;
 
     // Nothing, with a one-line reason in error, for an unreadable state file,
     // an unknown factory preset, an unknown parameter or a value out of range.
@@ -26,8 +27,8 @@ struct PluginSetup
                          juce::String& error);
 
     // Puts the plug-in back to its defaults (the state it had when loaded),
-    // then applies the state, the settings and last the extra settings, such
-    // as a loudness search's. The plug-in ramps to them in its next blocks:
+    // then applies the state (with the oversampled ceiling when asked for),
+    // the settings and last the extra settings, such as a loudness search's. The plug-in ramps to them in its next blocks:
     // PluginHost::settle lets it.
     bool apply (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& defaults,
                 const std::vector<ParameterSetting>& extraSettings, const ParameterCatalogue& catalogue,

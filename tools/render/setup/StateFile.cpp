@@ -1,6 +1,7 @@
 #include "StateFile.h"
 
 #include "processor/ParameterTreeReader.h"
+#include "processor/StateProperties.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,5 +61,31 @@ namespace StateFile
 
         error = "neither a preset file nor a state chunk: " + path;
         return false;
+    }
+
+    juce::MemoryBlock withOversampledCeiling (const juce::MemoryBlock& chunk)
+    {
+        const auto* bytes = static_cast<const char*> (chunk.getData());
+
+        for (size_t offset = 0; offset + 8 < chunk.getSize(); ++offset)
+        {
+            if (juce::ByteOrder::littleEndianInt (bytes + offset) != chunkMagic)
+                continue;
+
+            auto tree = ParameterTreeReader::fromStateChunk (bytes + offset, (int) (chunk.getSize() - offset));
+
+            if (! tree.isValid())
+                break;
+
+            tree.setProperty (StateProperties::oversampledCeiling, true, nullptr);
+            juce::MemoryBlock withSetting;
+
+            if (const auto xml = tree.createXml())
+                juce::AudioProcessor::copyXmlToBinary (*xml, withSetting);
+
+            return withSetting;
+        }
+
+        return chunk;
     }
 }

@@ -10,4 +10,10 @@
 namespace StateFile
 {
     bool readChunk (const juce::File& file, juce::MemoryBlock& chunk, juce::String& error);
+
+    // The plug-in's state in chunk, as a plain chunk with the oversampled
+    // ceiling on. The chunk may be wrapped, as the VST3 bundle's own state
+    // is, for VST2 compatibility: the plug-in's chunk is found inside. A chunk
+    // without one is returned as it is.
+    juce::MemoryBlock withOversampledCeiling (const juce::MemoryBlock& chunk);
 }

@@ -1,0 +1,107 @@
+#include "dsp/OvershootLimiter.h"
+
+namespace
+{
+    // Long enough to hold the gain over a few periods of the highest tones,
+    // so that they are turned down steadily instead of peak by peak.
+    constexpr double lookAheadSeconds = 0.001;
+
+    // The gain comes back at this pace, slow enough that it does not follow
+    // the waveform of low tones.
+    constexpr double releaseSeconds = 0.5;
+}
+
+void OvershootLimiter::prepare (double sampleRate, int numChannels)
+{
+    windowLength = juce::jmax (4, juce::roundToInt (lookAheadSeconds * sampleRate));
+    preparedChannels = juce::jlimit (0, maxChannels, numChannels);
+    releaseCoefficient = 1.0 - std::exp (-1.0 / (releaseSeconds * sampleRate));
+
+    for (auto& line : delayLines)
+        line.assign ((size_t) windowLength, 0.0f);
+
+    candidates.assign ((size_t) windowLength, {});
+    recentGains.assign ((size_t) windowLength, 1.0);
+    reset();
+}
+
+void OvershootLimiter::reset() noexcept
+{
+    for (auto& line : delayLines)
+        std::fill (line.begin(), line.end(), 0.0f);
+
+    std::fill (recentGains.begin(), recentGains.end(), 1.0);
+    gainSum = (double) windowLength;
+    released = 1.0;
+    writePosition = 0;
+    samplesSeen = 0;
+    front = 0;
+    count = 0;
+}
+
+float OvershootLimiter::nextGain (float peak, float ceiling) noexcept
+{
+    writePosition = (writePosition + 1) % windowLength;
+    ++samplesSeen;
+
+    const auto needed = peak > ceiling ? ceiling / peak : 1.0f;
+    const auto held = heldMinimum (needed);
+
+    // Down at once, so that the average below reaches what the peak needs;
+    // back up gradually, in double precision, as steps this small would stop
+    // short in single, and the last millionth at once.
+    released = held < released ? (double) held : released + ((double) held - released) * releaseCoefficient;
+
+    if ((double) held - released < 1.0e-6)
+        released = held;
+
+    gainSum += released - recentGains[(size_t) writePosition];
+    recentGains[(size_t) writePosition] = released;
+    return (float) (gainSum / (double) windowLength);
+}
+
+float OvershootLimiter::delayed (int channel, float sample) noexcept
+{
+    auto& line = delayLines[channel];
+    line[(size_t) writePosition] = sample;
+    return line[(size_t) ((writePosition + 1) % windowLength)];
+}
+
+// The newest sample's magnitude, and the largest of the waveform between the
+// two before it, read at quarter-sample steps from a cubic through the four
+// latest samples. Sample peaks wander with where the samples fall on a
+// tone's waveform; the waveform's own peaks do not, so a steady tone gets a
+// steady gain.
+float OvershootLimiter::peakUpTo (int channel, float newest) const noexcept
+{
+    const auto& line = delayLines[channel];
+    const auto back = [&] (int steps) { return line[(size_t) ((writePosition - steps + windowLength) % windowLength)]; };
+    const auto p0 = back (2), p1 = back (1), p2 = back (0), p3 = newest;
+    auto peak = std::abs (newest);
+
+    for (const auto t : { 0.25f, 0.5f, 0.75f })
+    {
+        const auto value = p1 + 0.5f * t * ((p2 - p0) + t * ((2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) + t * (3.0f * (p1 - p2) + p3 - p0)));
+        peak = juce::jmax (peak, std::abs (value));
+    }
+
+    return peak;
+}
+
+float OvershootLimiter::heldMinimum (float neededGain) noexcept
+{
+    const auto at = [this] (int index) -> HeldGain& { return candidates[(size_t) ((front + index) % windowLength)]; };
+
+    // Ages as unsigned differences, which stay right when the count wraps.
+    if (count > 0 && samplesSeen - at (0).position >= (juce::uint32) windowLength)
+    {
+        front = (front + 1) % windowLength;
+        --count;
+    }
+
+    while (count > 0 && at (count - 1).gain >= neededGain)
+        --count;
+
+    at (count++) = { neededGain, samplesSeen };
+    return at (0).gain;
+}
