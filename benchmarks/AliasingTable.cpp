@@ -37,8 +37,9 @@ namespace
 
 int main()
 {
-    const ProcessorHarness::Settings curveClipping { { "mode", 1.0f },    { "input", 6.0f },      { "output", -3.0f },
-                                                     { "ceiling", 0.0f }, { "lowProtect", 0.0f } };
+    const ProcessorHarness::Settings curveClipping {
+        { "mode", 1.0f }, { "input", 6.0f }, { "output", -3.0f }, { "ceiling", 0.0f }, { "lowProtect", 0.0f }
+    };
     const Row rows[] {
         { "Defaults, ceiling at the host rate", {}, false },
         { "Defaults, oversampled ceiling", {}, true },

@@ -75,13 +75,18 @@ float OvershootLimiter::delayed (int channel, float sample) noexcept
 float OvershootLimiter::peakUpTo (int channel, float newest) const noexcept
 {
     const auto& line = delayLines[channel];
-    const auto back = [&] (int steps) { return line[(size_t) ((writePosition - steps + windowLength) % windowLength)]; };
+    const auto back = [&] (int steps) {
+        return line[(size_t) ((writePosition - steps + windowLength) % windowLength)];
+    };
     const auto p0 = back (2), p1 = back (1), p2 = back (0), p3 = newest;
     auto peak = std::abs (newest);
 
     for (const auto t : { 0.25f, 0.5f, 0.75f })
     {
-        const auto value = p1 + 0.5f * t * ((p2 - p0) + t * ((2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) + t * (3.0f * (p1 - p2) + p3 - p0)));
+        const auto value =
+            p1
+            + 0.5f * t
+                  * ((p2 - p0) + t * ((2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) + t * (3.0f * (p1 - p2) + p3 - p0)));
         peak = juce::jmax (peak, std::abs (value));
     }
 

@@ -92,9 +92,8 @@ namespace AliasingFigure
         const auto fundamental = harmonicEnergy (1);
         auto rest = total - fundamental;
 
-        for (int harmonic = 2; (harmonic * test.frequency + test.binsEachSide) * length / test.sampleRate
-                               < length / 2.0;
-             ++harmonic)
+        for (int harmonic = 2;
+             (harmonic * test.frequency + test.binsEachSide) * length / test.sampleRate < length / 2.0; ++harmonic)
             rest -= harmonicEnergy (harmonic);
 
         return 10.0 * std::log10 (rest / fundamental);
