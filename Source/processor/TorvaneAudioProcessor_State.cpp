@@ -30,8 +30,12 @@ void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     state.setProperty (presetModifiedProperty, currentPresetModified.load(), nullptr);
 
+    // Set or removed, never copied: a preset saved by an earlier version from
+    // a state with the setting can carry it into the live tree.
     if (ceilingOversampled.load())
         state.setProperty (oversampledCeilingProperty, true, nullptr);
+    else
+        state.removeProperty (oversampledCeilingProperty, nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);

@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "RecordedLatency.h"
 
 using namespace HostTestSupport;
 
@@ -206,3 +207,29 @@ TEST_P (HostState, AFactoryPresetFromTheHostsMenuLoadsAsTheEditorsMenuDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostState, allFormats, formatTestName);
+
+// The oversampled ceiling is in the state the host saves: set from a chunk,
+// it comes back in a fresh instance, which then reports the latency that goes
+// with it; a chunk without it turns it off again.
+TEST_P (HostState, TheOversampledCeilingComesBackInAFreshInstance)
+{
+    const auto chunkWith = [] (const char* rootAttributes) {
+        const auto xml = juce::parseXML (juce::String ("<PARAMETERS") + rootAttributes
+                                         + "><PARAM id=\"oversampling\" value=\"3.0\"/></PARAMETERS>");
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+        return chunk;
+    };
+    const auto latencyAfterRestoring = [&] (const juce::MemoryBlock& chunk) {
+        auto plugin = loadBuiltPlugin (GetParam());
+        plugin->prepareToPlay (48000.0, 512);
+        PluginHost::setComponentState (*plugin, chunk);
+        playSilentBlock (*plugin);
+        return std::make_pair (PluginHost::latencyNow (*plugin), PluginHost::componentState (*plugin));
+    };
+
+    const auto [latency, saved] = latencyAfterRestoring (chunkWith (" oversampledCeiling=\"1\""));
+    EXPECT_EQ (latency, recordedLatency[3] + 47);
+    EXPECT_EQ (latencyAfterRestoring (saved).first, recordedLatency[3] + 47);
+    EXPECT_EQ (latencyAfterRestoring (chunkWith ("")).first, recordedLatency[3]);
+}
