@@ -126,7 +126,6 @@ void ClippingChain::prepare (double sampleRate, int maximumBlockSize, int numInp
 {
     preparedSampleRate = sampleRate;
     preparedChannels = juce::jlimit (1, maxChannels, numInputChannels);
-    overshootLimiter.prepare (sampleRate, preparedChannels);
     prepareOversampling (maximumBlockSize);
     designFilters();
 
@@ -147,29 +146,19 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
     preparedMaximumBlockSize = juce::jmax (maximumBlockSize, 1);
 
     oversamplers[0].reset();
-    lowReturnUpsamplers[0].reset();
     int largestLatency = 0;
 
     for (size_t stages = 1; stages < oversamplers.size(); ++stages)
     {
-        for (auto* slot : { &oversamplers[stages], &lowReturnUpsamplers[stages] })
-        {
-            auto& oversampler = *slot;
-            oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-                (size_t) preparedChannels, stages, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true,
-                true);
-            oversampler->reset();
-            oversampler->initProcessing ((size_t) preparedMaximumBlockSize);
-            oversampler->setUsingIntegerLatency (true);
-        }
-
+        oversamplers[stages] = makeOversampler (stages);
         largestLatency = juce::jmax (largestLatency, (int) std::ceil (oversamplers[stages]->getLatencyInSamples()));
     }
 
     for (auto* buffer : { &clipStageBuffer, &alignedDryBuffer, &alignedLowBuffer })
         buffer->setSize (preparedChannels, preparedMaximumBlockSize);
 
-    delayLength = juce::jmax (512, maximumBlockSize + 8 + largestLatency + overshootLimiter.getLatency());
+    const auto overshootLatency = OvershootLimiter::latencyAt (preparedSampleRate);
+    delayLength = juce::jmax (512, maximumBlockSize + 8 + largestLatency + overshootLatency);
 
     for (auto* line : { &dryDelayLine, &lowDelayLine })
     {
@@ -181,7 +170,30 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
     delayWritePosition = 0;
     activeOversampling = 0;
     currentLatency = 0;
+    prepareOversampledCeiling();
+}
+
+// Made after everything the other paths use: allocated earlier, it moved their
+// buffers to addresses where the 2x and 8x paths ran up to 15 % slower.
+void ClippingChain::prepareOversampledCeiling()
+{
+    lowReturnUpsamplers[0].reset();
+
+    for (size_t stages = 1; stages < lowReturnUpsamplers.size(); ++stages)
+        lowReturnUpsamplers[stages] = makeOversampler (stages);
+
+    overshootLimiter.prepare (preparedSampleRate, preparedChannels);
     ceilingOversampled = false;
+}
+
+std::unique_ptr<juce::dsp::Oversampling<float>> ClippingChain::makeOversampler (size_t stages) const
+{
+    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        (size_t) preparedChannels, stages, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+    oversampler->reset();
+    oversampler->initProcessing ((size_t) preparedMaximumBlockSize);
+    oversampler->setUsingIntegerLatency (true);
+    return oversampler;
 }
 
 void ClippingChain::designFilters()
@@ -668,13 +680,14 @@ void ClippingChain::clipOversampled (int numChannels, int numSamples, int choice
         auto* data = upsampled.getChannelPointer (c);
         CurveForBlock<Curve, Values> curveForShape (values[0].shape);
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = 0, start = 0; i < numSamples; ++i, start += factor)
         {
             const auto& v = values[i];
             const auto& curve = curveForShape (v.shape);
+            auto* samples = data + start;
 
-            for (int k = i * factor; k < (i + 1) * factor; ++k)
-                data[k] = afterCurve (curve (data[k]), c, k, v);
+            for (int k = 0; k < factor; ++k)
+                samples[k] = afterCurve (curve (samples[k]), c, start + k, v);
         }
     }
 

@@ -123,6 +123,8 @@ private:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     void prepareOversampling (int maximumBlockSize);
+    void prepareOversampledCeiling();
+    std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (size_t stages) const;
     void designFilters();
     void rearmSmoothers (const Controls& current);
     void setSmootherTargets (const Controls& controls);

@@ -11,9 +11,16 @@ namespace
     constexpr double releaseSeconds = 0.5;
 }
 
+int OvershootLimiter::latencyAt (double sampleRate) noexcept
+{
+    // The window holds the sample that comes in and the look-ahead before it,
+    // and at least the four samples the peak's cubic reads.
+    return juce::jmax (4, juce::roundToInt (lookAheadSeconds * sampleRate)) - 1;
+}
+
 void OvershootLimiter::prepare (double sampleRate, int numChannels)
 {
-    windowLength = juce::jmax (4, juce::roundToInt (lookAheadSeconds * sampleRate));
+    windowLength = latencyAt (sampleRate) + 1;
     preparedChannels = juce::jlimit (0, maxChannels, numChannels);
     releaseCoefficient = 1.0 - std::exp (-1.0 / (releaseSeconds * sampleRate));
 

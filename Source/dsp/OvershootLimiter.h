@@ -25,7 +25,9 @@ public:
     void prepare (double sampleRate, int numChannels);
     void reset() noexcept;
 
-    // How many samples the limiter delays the signal by.
+    // How many samples the limiter delays the signal by, once prepared for
+    // sampleRate.
+    static int latencyAt (double sampleRate) noexcept;
     int getLatency() const noexcept { return windowLength - 1; }
 
     // Limits the block's channels in place to ceilingAt (i), a linear level,

@@ -231,6 +231,26 @@ TEST (State, TheOversampledCeilingTravelsWithTheHostsStateOnly)
     EXPECT_FLOAT_EQ (plainValue (restored, "shape"), 46.0f);
 }
 
+// An earlier version keeps the setting of a state it loaded in its live tree,
+// and so in the presets it saves from it. Loaded here, such a preset leaves
+// the setting alone, and the state says what the instance does.
+TEST (State, APresetCarryingTheOversampledCeilingDoesNotTurnItOn)
+{
+    TemporaryHome home;
+    TorvaneAudioProcessor processor;
+    auto tree = processor.parameters.copyState();
+    tree.setProperty ("oversampledCeiling", true, nullptr);
+    ASSERT_TRUE (processor.presetManager.savePresetFile ("Old", tree));
+
+    ASSERT_TRUE (processor.loadUserPreset ("Old"));
+    EXPECT_FALSE (processor.isCeilingOversampled());
+    EXPECT_FALSE (textOf (stateOf (processor)).contains ("oversampledCeiling"));
+
+    TorvaneAudioProcessor restored;
+    restore (restored, stateOf (processor));
+    EXPECT_FALSE (restored.isCeilingOversampled());
+}
+
 TEST (State, LengthBeyondTheDataUsesTheTextThatIsThere)
 {
     TemporaryHome home;
