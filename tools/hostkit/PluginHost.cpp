@@ -161,7 +161,9 @@ namespace PluginHost
         // An LV2 host keeps the parameters' control port values beside the
         // chunk and restores both; the plug-in then runs the port values. So
         // the state gets the chunk's values on the ports named by their IDs,
-        // as a host that saved this chunk would have saved them.
+        // as a host that saved this chunk would have saved them. A parameter
+        // the chunk names without a value (the plug-in then takes its
+        // default) keeps the port's value.
         juce::String withPortValues (juce::String turtle, const juce::StringPairArray& values)
         {
             for (const auto& id : values.getAllKeys())
@@ -170,7 +172,7 @@ namespace PluginHost
                 const juce::String valueKey ("pset:value ");
                 const auto key = port < 0 ? -1 : turtle.indexOf (port, valueKey);
 
-                if (key < 0)
+                if (key < 0 || values[id].isEmpty())
                     continue;
 
                 const auto start = key + valueKey.length();
