@@ -28,8 +28,8 @@ struct PluginSetup
 
     // Puts the plug-in back to its defaults (the state it had when loaded),
     // then applies the state (with the oversampled ceiling when asked for),
-    // the settings and last the extra settings, such as a loudness search's. The plug-in ramps to them in its next blocks:
-    // PluginHost::settle lets it.
+    // the settings and last the extra settings, such as a loudness search's.
+    // The plug-in ramps to them in its next blocks: PluginHost::settle lets it.
     bool apply (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& defaults,
                 const std::vector<ParameterSetting>& extraSettings, const ParameterCatalogue& catalogue,
                 juce::String& error) const;
