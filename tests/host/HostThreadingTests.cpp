@@ -1,8 +1,10 @@
 #include "HostTestSupport.h"
+#include "HostThreads.h"
 #include "MessagePump.h"
 #include "Noise.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -195,6 +197,47 @@ TEST_P (HostThreading, StatesRestoredWhileAudioRuns)
         EXPECT_EQ (audio.uncleanSamples(), 0);
         EXPECT_EQ (PluginHost::componentState (*plugin), PluginHost::componentState (*sources[(restored - 1) % 2]));
     }
+}
+
+// A host restores a state between blocks and automates from the next block on.
+// A VST3 plug-in tells the host of the restored values from the message
+// thread; JUCE's host answers by reading every value back from the plug-in's
+// controller, so a value the audio thread set before that answer, which the
+// controller has yet to hear of, is lost unless the host waits for the news
+// before it plays on.
+TEST_P (HostThreading, AValueAutomatedRightAfterARestoreIsTheOneThePluginRuns)
+{
+    auto expected = loadPrepared (GetParam());
+    auto plugin = loadPrepared (GetParam());
+    ASSERT_NE (expected, nullptr);
+    ASSERT_NE (plugin, nullptr);
+
+    constexpr float automatedMaster = 0.2f;
+    setParameter (*expected, "Master", automatedMaster);
+    playSilentBlock (*expected, audioBlockSize);
+    const auto defaults = PluginHost::componentState (*plugin);
+
+    // The message thread is busy with something else (a repaint, say) when the
+    // restore returns, until the automation is in or a while has passed.
+    juce::WaitableEvent automated;
+    constexpr int busyMilliseconds = 200;
+
+    HostThreads::runAsAudioThread ([&] {
+        playSilentBlock (*plugin, audioBlockSize);
+        HostThreads::callOnMessageThread ([&] {
+            juce::MessageManager::callAsync ([&] { automated.wait (busyMilliseconds); });
+            PluginHost::setComponentState (*plugin, defaults);
+        });
+
+        setParameter (*plugin, "Master", automatedMaster);
+        automated.signal();
+
+        // Time for the message thread to deliver whatever it still holds.
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        playSilentBlock (*plugin, audioBlockSize);
+    });
+
+    EXPECT_EQ (PluginHost::componentState (*plugin), PluginHost::componentState (*expected));
 }
 
 TEST_P (HostThreading, EditorOpensAndClosesWhileAudioRuns)

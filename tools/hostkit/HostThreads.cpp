@@ -27,9 +27,14 @@ namespace HostThreads
     {
         juce::WaitableEvent finished;
 
+        // The signal waits behind whatever fn posted: a VST3 plug-in may tell
+        // the host of new parameter values from there, and JUCE's host answers
+        // by reading every value back from the plug-in's controller, over
+        // values the audio thread has set since and the controller has yet to
+        // hear of.
         juce::MessageManager::callAsync ([&] {
             fn();
-            finished.signal();
+            juce::MessageManager::callAsync ([&] { finished.signal(); });
         });
 
         finished.wait();

@@ -12,6 +12,7 @@ namespace HostThreads
     void runAsAudioThread (const std::function<void()>& work);
 
     // From the audio thread, between blocks: runs fn on the message thread and
-    // waits for it, as a host pauses playback while it restores a session.
+    // waits for it and for the messages it posted, as a host pauses playback
+    // while it restores a session and what the restore set off.
     void callOnMessageThread (const std::function<void()>& fn);
 }
