@@ -11,8 +11,9 @@ namespace HostThreads
     // thread serves as the message thread until work returns.
     void runAsAudioThread (const std::function<void()>& work);
 
-    // From the audio thread, between blocks: runs fn on the message thread and
-    // waits for it and for the messages it posted, as a host pauses playback
-    // while it restores a session and what the restore set off.
+    // From the audio thread of runAsAudioThread, between blocks: runs fn on the
+    // message thread and waits until that thread has nothing left to deliver,
+    // as a host pauses playback while it restores a session and what the
+    // restore set off. Only runAsAudioThread's message loop ends the wait.
     void callOnMessageThread (const std::function<void()>& fn);
 }
