@@ -20,7 +20,8 @@ JUCE_INSTALLED_MARK="$JUCE_INSTALL_DIR/.installed"
 JUCE_PATCHES=("$TORVANE_ROOT/tools/lv2/juce-lv2-control-ports.patch"
               "$TORVANE_ROOT/tools/juce/juce-linux-idle-vblank.patch"
               "$TORVANE_ROOT/tools/juce/juce-linux-queued-events.patch"
-              "$TORVANE_ROOT/tools/juce/juce-vst3-deferred-restart.patch")
+              "$TORVANE_ROOT/tools/juce/juce-vst3-deferred-restart.patch"
+              "$TORVANE_ROOT/tools/juce/juce-timer-stop-from-any-thread.patch")
 
 PACKAGES=(
     cmake ninja-build ccache g++ pkg-config dpkg-dev

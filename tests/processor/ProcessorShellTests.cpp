@@ -1,6 +1,11 @@
+#include "MessagePump.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -80,4 +85,48 @@ TEST (ProcessorShell, TailIsIndependentOfOversampling)
         processor.setParameterValue ("oversampling", choice);
         EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 0.05);
     }
+}
+
+// LV2 hosts create and destroy the plug-in on their own thread while a message
+// thread of the plug-in's runs the parameter state's timer, which writes the
+// values into the state tree. Destroying the processor in the middle of that
+// must wait for it: it would destroy the lock and the tree it works on.
+TEST (ProcessorShell, DestroyedOnAnotherThreadWhileItsStateIsWrittenWaitsForTheWrite)
+{
+    struct SlowTreeListener final : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (entered.exchange (true))
+                return;
+
+            juce::Thread::sleep (200);
+            finished = true;
+        }
+
+        std::atomic<bool> entered { false };
+        std::atomic<bool> finished { false };
+    } listener;
+
+    auto processor = std::make_unique<TorvaneAudioProcessor>();
+    processor->parameters.state.addListener (&listener);
+    processor->parameters.getParameter ("shape")->setValueNotifyingHost (0.9f);
+
+    std::atomic<bool> destroyed { false };
+    bool writeHadFinished = false;
+
+    std::thread host ([&] {
+        for (int waited = 0; waited < 10000 && ! listener.entered; ++waited)
+            juce::Thread::sleep (1);
+
+        processor.reset();
+        writeHadFinished = listener.finished;
+        destroyed = true;
+    });
+
+    const auto hostDone = MessagePump::dispatchUntil ([&] { return destroyed.load(); }, 10000);
+    host.join();
+
+    ASSERT_TRUE (hostDone);
+    EXPECT_TRUE (writeHadFinished);
 }
