@@ -201,10 +201,10 @@ TEST_P (HostThreading, StatesRestoredWhileAudioRuns)
 
 // A host restores a state between blocks and automates from the next block on.
 // A VST3 plug-in tells the host of the restored values through its own event
-// queue, after the restore has returned; JUCE's host answers by reading every value back from the plug-in's
-// controller, so a value the audio thread set before that answer, which the
-// controller has yet to hear of, is lost unless the host waits for the news
-// before it plays on.
+// queue, after the restore has returned; JUCE's host answers by reading every
+// value back from the plug-in's controller, so a value the audio thread set
+// before that answer, which the controller has yet to hear of, is lost unless
+// the host waits for the news before it plays on.
 TEST_P (HostThreading, AValueAutomatedRightAfterARestoreIsTheOneThePluginRuns)
 {
     auto expected = loadPrepared (GetParam());
