@@ -157,7 +157,9 @@ void ClippingChain::prepareOversampling (int maximumBlockSize)
     for (auto* buffer : { &clipStageBuffer, &alignedDryBuffer, &alignedLowBuffer })
         buffer->setSize (preparedChannels, preparedMaximumBlockSize);
 
-    const auto overshootLatency = OvershootLimiter::latencyAt (preparedSampleRate);
+    const auto overshootLatency =
+        juce::jmax (OvershootLimiter::latencyAt (preparedSampleRate),
+                    OvershootLimiter::latencyAt (preparedSampleRate, OvershootLimiter::Peaks::truePeaks));
     delayLength = juce::jmax (512, maximumBlockSize + 8 + largestLatency + overshootLatency);
 
     for (auto* line : { &dryDelayLine, &lowDelayLine })
@@ -184,6 +186,7 @@ void ClippingChain::prepareOversampledCeiling()
 
     overshootLimiter.prepare (preparedSampleRate, preparedChannels);
     ceilingOversampled = false;
+    ceilingTruePeak = false;
 }
 
 std::unique_ptr<juce::dsp::Oversampling<float>> ClippingChain::makeOversampler (size_t stages) const
@@ -280,15 +283,17 @@ int ClippingChain::chooseOversampling (int oversamplingIndex) const
     return oversamplers[(size_t) choice] != nullptr ? choice : 0;
 }
 
-// A newly chosen oversampler, and the stages that clamp the ceiling in it,
+// A newly chosen oversampler, and the stages that hold the ceiling in it,
 // restart from silence rather than replay audio from when they last ran; so
 // do the delay lines, rather than play audio aligned for another latency. A
-// prepared oversampler resets without allocating.
-void ClippingChain::switchProcessing (int oversamplingChoice, bool clampOversampled)
+// prepared oversampler resets without allocating, and so does the overshoot
+// limiter when it changes what peaks it reads.
+void ClippingChain::switchProcessing (int oversamplingChoice, bool clampOversampled, bool holdTruePeaks)
 {
     const auto choiceChanged = oversamplingChoice != activeOversampling;
+    const auto peaksChanged = holdTruePeaks != ceilingTruePeak;
 
-    if (! choiceChanged && clampOversampled == ceilingOversampled)
+    if (! choiceChanged && clampOversampled == ceilingOversampled && ! peaksChanged)
         return;
 
     auto* oversampler = oversamplers[(size_t) oversamplingChoice].get();
@@ -297,17 +302,23 @@ void ClippingChain::switchProcessing (int oversamplingChoice, bool clampOversamp
         oversampler->reset();
 
     if (clampOversampled && (choiceChanged || ! ceilingOversampled))
-    {
         lowReturnUpsamplers[(size_t) oversamplingChoice]->reset();
-        overshootLimiter.reset();
-    }
+
+    const auto wasLimiting = isOvershootLimiterRunning();
+    const auto limiting = clampOversampled || holdTruePeaks;
+
+    if (limiting && (choiceChanged || ! wasLimiting || peaksChanged))
+        overshootLimiter.setPeaks (holdTruePeaks ? OvershootLimiter::Peaks::truePeaks
+                                                 : OvershootLimiter::Peaks::samplesAndCubic);
 
     activeOversampling = oversamplingChoice;
     ceilingOversampled = clampOversampled;
+    ceilingTruePeak = holdTruePeaks;
 
-    const auto latency = oversampler == nullptr ? 0
-                                                : juce::roundToInt (oversampler->getLatencyInSamples())
-                                                      + (clampOversampled ? overshootLimiter.getLatency() : 0);
+    // The only place the latency is worked out: the oversampler's, and the
+    // limiter's look-ahead whenever it runs.
+    const auto latency = (oversampler == nullptr ? 0 : juce::roundToInt (oversampler->getLatencyInSamples()))
+                         + (limiting ? overshootLimiter.getLatency() : 0);
 
     if (choiceChanged || latency != currentLatency)
     {
@@ -342,7 +353,8 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     setSmootherTargets (controls);
 
     const auto choice = chooseOversampling (controls.oversamplingIndex);
-    switchProcessing (choice, choice != 0 && controls.oversampledCeiling);
+    switchProcessing (choice, choice != 0 && controls.oversampledCeiling, controls.truePeakCeiling);
+    const auto atHostRateWithoutLatency = choice == 0 && ! ceilingTruePeak;
 
     auto channels = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) preparedChannels));
 
@@ -350,11 +362,12 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     // nothing non-finite may reach the filters, the meters or the host.
     BadSamples::silenceInBlock (channels);
 
-    // At the host rate there is no latency, so the input itself is the aligned
-    // dry signal; the oversampled path fills the buffer with the delayed input.
+    // At the host rate without the limiter there is no latency, so the input
+    // itself is the aligned dry signal; the other paths fill the buffer with
+    // the delayed input.
     const auto alignedDry = leadingBlock (alignedDryBuffer, channels.getNumChannels(), channels.getNumSamples());
 
-    if (choice == 0 && output == Output::delayedInput)
+    if (atHostRateWithoutLatency && output == Output::delayedInput)
         alignedDry.copyFrom (channels);
 
     // The mode, the channel count and whether any value ramps are constant for
@@ -364,7 +377,7 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
             using Curve = typename decltype (curveType)::Type;
 
             withChannelCount (channels.getNumChannels(), [&] (auto numChannels) {
-                if (choice == 0)
+                if (atHostRateWithoutLatency)
                 {
                     if constexpr (decltype (numChannels)::value == 2)
                         processStereoAtHostRate<Curve> (channels, values, measurements);
@@ -372,7 +385,7 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
                         processAtHostRate<decltype (numChannels)::value, Curve> (channels, values, measurements);
                 }
                 else if (channels.getNumSamples() > 0)
-                    processOversampled<decltype (numChannels)::value, Curve> (channels, choice, values, measurements);
+                    processWithLatency<decltype (numChannels)::value, Curve> (channels, choice, values, measurements);
             });
         });
     });
@@ -411,6 +424,9 @@ namespace
         addClipped (clipSum, StereoBiquad::left (clippedAway));
         addClipped (clipSum, StereoBiquad::right (clippedAway));
     }
+
+    // What goes down from a curve that the ceiling does not clamp.
+    constexpr auto keepCurveOutput = [] (float y, size_t, int, const auto&) noexcept { return y; };
 }
 
 ClippingChain::StereoInputFilters::StereoInputFilters (const std::array<InputFilters, maxChannels>& filters) noexcept
@@ -563,18 +579,22 @@ void ClippingChain::processStereoAtHostRate (juce::dsp::AudioBlock<float>& block
     m.outputPeak[1] = peakMagnitude (right, numSamples);
 }
 
+// The oversampled paths, and the host-rate path through the overshoot
+// limiter: the clip stage runs in a buffer, and the dry signal and the low
+// band wait for it in delay lines.
 template <int numChannels, typename Curve, typename Values>
-void ClippingChain::processOversampled (juce::dsp::AudioBlock<float>& block, int choice, const Values& values,
+void ClippingChain::processWithLatency (juce::dsp::AudioBlock<float>& block, int choice, const Values& values,
                                         Measurements& m)
 {
     const auto numSamples = (int) block.getNumSamples();
     fillClipStage<numChannels> (block, values, m);
 
-    if (ceilingOversampled)
+    if (choice == 0)
+        clipAtHostRate<Curve> (numChannels, numSamples, values);
+    else if (ceilingOversampled)
         clipAndClampOversampled<Curve> (numChannels, numSamples, choice, values, m.clipSum);
     else
-        clipOversampled<Curve> (numChannels, numSamples, choice, values,
-                                [] (float y, size_t, int, const SmoothedSample&) noexcept { return y; });
+        clipOversampled<Curve> (numChannels, numSamples, choice, values, keepCurveOutput);
 
     alignWithLatency (numChannels, numSamples);
     finishOversampled (block, values, m);
@@ -633,7 +653,7 @@ void ClippingChain::fillClipStage (juce::dsp::AudioBlock<float>& block, const Va
 // limiter, when it runs, has yet to delay.
 void ClippingChain::alignWithLatency (int numChannels, int numSamples)
 {
-    const auto lowLatency = currentLatency - (ceilingOversampled ? overshootLimiter.getLatency() : 0);
+    const auto lowLatency = currentLatency - (isOvershootLimiterRunning() ? overshootLimiter.getLatency() : 0);
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -660,10 +680,42 @@ void ClippingChain::delayThroughLine (juce::AudioBuffer<float>& line, int channe
     readFromRing (samples, ring, delayLength, readPosition, numSamples);
 }
 
+// The curve in place on samples at factor times the host rate. afterCurve (y,
+// channel, index, the host sample's values) gives what stays for the curve's
+// output y. The values of each host sample are held for its up-sampled
+// samples.
+template <typename Curve, typename Values, typename AfterCurve>
+void ClippingChain::applyCurve (juce::dsp::AudioBlock<float> samples, int factor, const Values& values,
+                                AfterCurve&& afterCurve)
+{
+    const auto numSamples = (int) samples.getNumSamples() / factor;
+
+    for (size_t c = 0; c < samples.getNumChannels(); ++c)
+    {
+        auto* data = samples.getChannelPointer (c);
+        CurveForBlock<Curve, Values> curveForShape (values[0].shape);
+
+        for (int i = 0, start = 0; i < numSamples; ++i, start += factor)
+        {
+            const auto& v = values[i];
+            const auto& curve = curveForShape (v.shape);
+            auto* run = data + start;
+
+            for (int k = 0; k < factor; ++k)
+                run[k] = afterCurve (curve (run[k]), c, start + k, v);
+        }
+    }
+}
+
+template <typename Curve, typename Values>
+void ClippingChain::clipAtHostRate (int numChannels, int numSamples, const Values& values)
+{
+    applyCurve<Curve> (leadingBlock (clipStageBuffer, (size_t) numChannels, (size_t) numSamples), 1, values,
+                       keepCurveOutput);
+}
+
 // Only the block's own samples go through the oversampler, so its filters see
-// one continuous stream whatever block sizes the host uses. afterCurve (y,
-// channel, up-sampled index, the host sample's values) gives what goes down
-// for the curve's output y.
+// one continuous stream whatever block sizes the host uses.
 template <typename Curve, typename Values, typename AfterCurve>
 void ClippingChain::clipOversampled (int numChannels, int numSamples, int choice, const Values& values,
                                      AfterCurve&& afterCurve)
@@ -671,26 +723,7 @@ void ClippingChain::clipOversampled (int numChannels, int numSamples, int choice
     auto& oversampler = *oversamplers[(size_t) choice];
     auto clipStage = leadingBlock (clipStageBuffer, (size_t) numChannels, (size_t) numSamples);
 
-    auto upsampled = oversampler.processSamplesUp (clipStage);
-    const auto factor = 1 << choice;
-
-    // The values of each host sample are held for its up-sampled samples.
-    for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
-    {
-        auto* data = upsampled.getChannelPointer (c);
-        CurveForBlock<Curve, Values> curveForShape (values[0].shape);
-
-        for (int i = 0, start = 0; i < numSamples; ++i, start += factor)
-        {
-            const auto& v = values[i];
-            const auto& curve = curveForShape (v.shape);
-            auto* samples = data + start;
-
-            for (int k = 0; k < factor; ++k)
-                samples[k] = afterCurve (curve (samples[k]), c, start + k, v);
-        }
-    }
-
+    applyCurve<Curve> (oversampler.processSamplesUp (clipStage), 1 << choice, values, afterCurve);
     oversampler.processSamplesDown (clipStage);
 }
 
@@ -729,8 +762,8 @@ void ClippingChain::finishOversampled (juce::dsp::AudioBlock<float>& block, cons
     const auto numChannels = (int) block.getNumChannels();
     auto clipSum = m.clipSum;
 
-    if (ceilingOversampled)
-        driveThroughOvershootLimiter (numChannels, numSamples, values);
+    if (isOvershootLimiterRunning())
+        driveThroughOvershootLimiter (numChannels, numSamples, values, clipSum);
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -739,7 +772,7 @@ void ClippingChain::finishOversampled (juce::dsp::AudioBlock<float>& block, cons
         const auto* alignedLow = alignedLowBuffer.getReadPointer (c);
         const auto* alignedDry = alignedDryBuffer.getReadPointer (c);
 
-        if (ceilingOversampled)
+        if (isOvershootLimiterRunning())
             for (int i = 0; i < numSamples; ++i)
                 output[i] = finishDrivenSample (clipped[i], alignedDry[i], values[i], clipSum);
         else
@@ -753,9 +786,13 @@ void ClippingChain::finishOversampled (juce::dsp::AudioBlock<float>& block, cons
 }
 
 // The clip stage's output with the low band's return, driven, then held under
-// the ceiling by the overshoot limiter, in place.
+// the ceiling by the overshoot limiter, in place. Unless the ceiling clamped in
+// the oversampled stage, the host-rate clamp comes first, as without the
+// limiter, and the limiter holds only the true peaks the clamped signal
+// reaches between its samples: clipping stays what takes the loudest peaks.
 template <typename Values>
-void ClippingChain::driveThroughOvershootLimiter (int numChannels, int numSamples, const Values& values)
+void ClippingChain::driveThroughOvershootLimiter (int numChannels, int numSamples, const Values& values,
+                                                  float& clipSum)
 {
     for (int c = 0; c < numChannels; ++c)
     {
@@ -764,6 +801,16 @@ void ClippingChain::driveThroughOvershootLimiter (int numChannels, int numSample
 
         for (int i = 0; i < numSamples; ++i)
             clipped[i] = (clipped[i] + alignedLow[i]) * values[i].outputGain;
+
+        if (! ceilingOversampled)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto limited = clampToCeiling (clipped[i], values[i].ceiling);
+                addClipped (clipSum, clipped[i] - limited);
+                clipped[i] = limited;
+            }
+        }
     }
 
     overshootLimiter.process (leadingBlock (clipStageBuffer, (size_t) numChannels, (size_t) numSamples),

@@ -34,6 +34,9 @@ public:
         // With oversampling on, the ceiling also clamps inside the oversampled
         // stage, so that the clipping of the curve's peaks is oversampled too.
         bool oversampledCeiling = false;
+        // The overshoot limiter also holds the true peaks, read between the
+        // samples as BS.1770 meters read them, under the ceiling.
+        bool truePeakCeiling = false;
     };
 
     // What one block measured, for the meters: peak magnitudes per channel and
@@ -136,7 +139,8 @@ private:
     void withBlockValues (int numSamples, Fn&& fn);
 
     int chooseOversampling (int oversamplingIndex) const;
-    void switchProcessing (int oversamplingChoice, bool clampOversampled);
+    void switchProcessing (int oversamplingChoice, bool clampOversampled, bool holdTruePeaks);
+    bool isOvershootLimiterRunning() const noexcept { return ceilingOversampled || ceilingTruePeak; }
 
     template <int numChannels, typename Curve, typename Values>
     void processAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
@@ -145,10 +149,16 @@ private:
     void processStereoAtHostRate (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
 
     template <int numChannels, typename Curve, typename Values>
-    void processOversampled (juce::dsp::AudioBlock<float>& block, int choice, const Values& values, Measurements& m);
+    void processWithLatency (juce::dsp::AudioBlock<float>& block, int choice, const Values& values, Measurements& m);
 
     template <int numChannels, typename Values>
     void fillClipStage (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
+
+    template <typename Curve, typename Values, typename AfterCurve>
+    void applyCurve (juce::dsp::AudioBlock<float> samples, int factor, const Values& values, AfterCurve&& afterCurve);
+
+    template <typename Curve, typename Values>
+    void clipAtHostRate (int numChannels, int numSamples, const Values& values);
 
     template <typename Curve, typename Values, typename AfterCurve>
     void clipOversampled (int numChannels, int numSamples, int choice, const Values& values, AfterCurve&& afterCurve);
@@ -162,7 +172,7 @@ private:
     void finishOversampled (juce::dsp::AudioBlock<float>& block, const Values& values, Measurements& m);
 
     template <typename Values>
-    void driveThroughOvershootLimiter (int numChannels, int numSamples, const Values& values);
+    void driveThroughOvershootLimiter (int numChannels, int numSamples, const Values& values, float& clipSum);
 
     void delayThroughLine (juce::AudioBuffer<float>& line, int channel, float* samples, int numSamples,
                            int latency) const noexcept;
@@ -186,7 +196,8 @@ private:
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplingChoices> lowReturnUpsamplers;
 
     // Keeps what the down-sampling filters overshoot of the oversampled
-    // clamp's result under the ceiling; its look-ahead adds to the latency.
+    // clamp's result, and with the True-Peak Ceiling the true peaks of the
+    // clamped signal, under the ceiling; its look-ahead adds to the latency.
     OvershootLimiter overshootLimiter;
 
     juce::AudioBuffer<float> clipStageBuffer, alignedDryBuffer, alignedLowBuffer;
@@ -200,6 +211,7 @@ private:
     int activeOversampling = 0;
     int currentLatency = 0;
     bool ceilingOversampled = false;
+    bool ceilingTruePeak = false;
 
     Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother, edgeSmoother,
         lowProtectSmoother, ceilingSmoother, powerSmoother;

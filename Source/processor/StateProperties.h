@@ -10,6 +10,10 @@ namespace StateProperties
     // on, so that a state without it is exactly what earlier versions wrote.
     inline constexpr const char* oversampledCeiling = "oversampledCeiling";
 
+    // The overshoot limiter holds the true peaks under the ceiling. Written
+    // only when on, likewise.
+    inline constexpr const char* truePeakCeiling = "truePeakCeiling";
+
     // Set on the states of the factory preset files that hosts list in their
     // preset menus: like a preset chosen in the editor, they leave "master"
     // and the instance's settings alone.

@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -61,6 +62,12 @@ public:
     bool isCeilingOversampled() const;
     void setCeilingOversampled (bool shouldBeOversampled);
 
+    // Whether the true peaks, read between the samples as loudness meters
+    // read them, are held under the ceiling too. A setting of this instance,
+    // kept like the one above.
+    bool isTruePeakCeiling() const;
+    void setTruePeakCeiling (bool shouldHoldTruePeaks);
+
     // The current preset: "Presets" until one is loaded or saved. Callable from any thread.
     juce::String getCurrentPresetName() const;
     bool isCurrentPresetUser() const;
@@ -107,6 +114,17 @@ private:
     std::atomic<float> clipAmount { 0.0f };
 
     std::atomic<bool> ceilingOversampled { false };
+    std::atomic<bool> truePeakCeiling { false };
+
+    // The settings above with the names the host's state gives them.
+    struct InstanceSetting
+    {
+        const char* property;
+        std::atomic<bool>& value;
+    };
+
+    std::array<InstanceSetting, 2> instanceSettings() noexcept;
+    void setInstanceSetting (std::atomic<bool>& setting, bool shouldBeOn);
 
 public:
     PresetManager presetManager;

@@ -92,6 +92,7 @@ ClippingChain::Controls TorvaneAudioProcessor::readControls() const
     controls.mode = getMode();
     controls.oversamplingIndex = getOversamplingIndex();
     controls.oversampledCeiling = ceilingOversampled.load();
+    controls.truePeakCeiling = truePeakCeiling.load();
     return controls;
 }
 

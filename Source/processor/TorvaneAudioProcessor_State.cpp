@@ -12,7 +12,6 @@ namespace
     const juce::Identifier presetIsUserProperty { "uiCurrentPresetIsUser" };
     const juce::Identifier presetModifiedProperty { "uiCurrentPresetModified" };
     const juce::Identifier keepsMasterProperty { StateProperties::keepsMaster };
-    const juce::Identifier oversampledCeilingProperty { StateProperties::oversampledCeiling };
 }
 
 // The current preset travels on a copy of the parameter tree; the live tree
@@ -31,11 +30,14 @@ void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty (presetModifiedProperty, currentPresetModified.load(), nullptr);
 
     // Set or removed, never copied: a preset saved by an earlier version from
-    // a state with the setting can carry it into the live tree.
-    if (ceilingOversampled.load())
-        state.setProperty (oversampledCeilingProperty, true, nullptr);
-    else
-        state.removeProperty (oversampledCeilingProperty, nullptr);
+    // a state with a setting can carry it into the live tree.
+    for (const auto& setting : instanceSettings())
+    {
+        if (setting.value.load())
+            state.setProperty (setting.property, true, nullptr);
+        else
+            state.removeProperty (setting.property, nullptr);
+    }
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -52,10 +54,17 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const bool isUser = state.getProperty (presetIsUserProperty, false);
     const bool modified = state.getProperty (presetModifiedProperty, false);
     const bool keepsMaster = state.getProperty (keepsMasterProperty, false);
-    const bool oversampled = state.getProperty (oversampledCeilingProperty, false);
-    // Both belong to the chunk, not to the live tree that presets are saved from.
+    const auto settings = instanceSettings();
+    std::array<bool, settings.size()> settingsOn {};
+
+    // They belong to the chunk, not to the live tree that presets are saved from.
     state.removeProperty (keepsMasterProperty, nullptr);
-    state.removeProperty (oversampledCeilingProperty, nullptr);
+
+    for (size_t i = 0; i < settings.size(); ++i)
+    {
+        settingsOn[i] = state.getProperty (settings[i].property, false);
+        state.removeProperty (settings[i].property, nullptr);
+    }
     const auto master = handles.master.load();
 
     // Restoring sets the parameters; that is not a change by the user.
@@ -69,7 +78,8 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // A preset file from a host's menu sets the sound, not this instance's settings.
     if (! keepsMaster)
-        ceilingOversampled.store (oversampled);
+        for (size_t i = 0; i < settings.size(); ++i)
+            settings[i].value.store (settingsOn[i]);
 
     setCurrentPreset (name, isUser, modified);
 }
@@ -81,6 +91,27 @@ bool TorvaneAudioProcessor::isCeilingOversampled() const
 
 void TorvaneAudioProcessor::setCeilingOversampled (bool shouldBeOversampled)
 {
-    if (ceilingOversampled.exchange (shouldBeOversampled) != shouldBeOversampled)
+    setInstanceSetting (ceilingOversampled, shouldBeOversampled);
+}
+
+bool TorvaneAudioProcessor::isTruePeakCeiling() const
+{
+    return truePeakCeiling.load();
+}
+
+void TorvaneAudioProcessor::setTruePeakCeiling (bool shouldHoldTruePeaks)
+{
+    setInstanceSetting (truePeakCeiling, shouldHoldTruePeaks);
+}
+
+std::array<TorvaneAudioProcessor::InstanceSetting, 2> TorvaneAudioProcessor::instanceSettings() noexcept
+{
+    return { { { StateProperties::oversampledCeiling, ceilingOversampled },
+               { StateProperties::truePeakCeiling, truePeakCeiling } } };
+}
+
+void TorvaneAudioProcessor::setInstanceSetting (std::atomic<bool>& setting, bool shouldBeOn)
+{
+    if (setting.exchange (shouldBeOn) != shouldBeOn)
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }

@@ -199,56 +199,89 @@ TEST (State, APresetFileStateKeepsMasterAndLeavesNoFlagBehind)
     EXPECT_FLOAT_EQ (plainValue (processor, "master"), 4.0f);
 }
 
-// The oversampled ceiling is a setting of the instance: the host's state
-// keeps it, a state from before it existed (or with it off) leaves it off,
-// and neither presets nor the preset files of hosts' menus change it.
-TEST (State, TheOversampledCeilingTravelsWithTheHostsStateOnly)
+namespace
 {
-    TemporaryHome home;
-    TorvaneAudioProcessor source;
-    const auto withoutIt = textOf (stateOf (source));
-    source.setCeilingOversampled (true);
-    const auto withIt = stateOf (source);
-    EXPECT_TRUE (textOf (withIt).contains ("oversampledCeiling=\"1\""));
-    EXPECT_FALSE (withoutIt.contains ("oversampledCeiling")) << "off, the state is what earlier versions wrote";
+    // The ceiling's settings of the instance: the name the state gives each,
+    // and how it is read and set.
+    struct InstanceSetting
+    {
+        const char* property;
+        bool (TorvaneAudioProcessor::*isOn)() const;
+        void (TorvaneAudioProcessor::*setOn) (bool);
+    };
 
-    TorvaneAudioProcessor restored;
-    restore (restored, withIt);
-    EXPECT_TRUE (restored.isCeilingOversampled());
-    EXPECT_FALSE (restored.parameters.copyState().hasProperty ("oversampledCeiling")) << "presets save the live tree";
+    const InstanceSetting instanceSettings[] {
+        { "oversampledCeiling", &TorvaneAudioProcessor::isCeilingOversampled,
+          &TorvaneAudioProcessor::setCeilingOversampled },
+        { "truePeakCeiling", &TorvaneAudioProcessor::isTruePeakCeiling, &TorvaneAudioProcessor::setTruePeakCeiling },
+    };
+}
 
-    ASSERT_TRUE (restored.saveUserPreset ("Kick"));
-    restored.loadFactoryPreset (restored.getFactoryPresetNames()[0]);
-    EXPECT_TRUE (restored.loadUserPreset ("Kick"));
-    restore (restored, chunkOf (paramsWithShape (" uiKeepsMaster=\"1\"", "46.0")));
-    EXPECT_TRUE (restored.isCeilingOversampled()) << "presets leave it as it is";
+// The ceiling's settings belong to the instance: the host's state keeps each
+// on its own, a state from before it existed (or with it off) leaves it off,
+// and neither presets nor the preset files of hosts' menus change it.
+TEST (State, TheCeilingSettingsTravelWithTheHostsStateOnly)
+{
+    for (const auto& setting : instanceSettings)
+    {
+        SCOPED_TRACE (setting.property);
+        const juce::String property (setting.property);
+        const auto isOn = [&] (const TorvaneAudioProcessor& p) { return (p.*setting.isOn)(); };
 
-    restore (restored, chunkOf (paramsWithShape ("", "46.0")));
-    EXPECT_FALSE (restored.isCeilingOversampled()) << "an earlier version's state";
+        TemporaryHome home;
+        TorvaneAudioProcessor source;
+        const auto withoutIt = textOf (stateOf (source));
+        (source.*setting.setOn) (true);
+        const auto withIt = stateOf (source);
+        EXPECT_TRUE (textOf (withIt).contains (property + "=\"1\""));
+        EXPECT_FALSE (withoutIt.contains (property)) << "off, the state is what earlier versions wrote";
 
-    restore (restored, chunkOf (paramsWithShape (" oversampledCeiling=\"1\"", "46.0")));
-    EXPECT_TRUE (restored.isCeilingOversampled());
-    EXPECT_FLOAT_EQ (plainValue (restored, "shape"), 46.0f);
+        TorvaneAudioProcessor restored;
+        restore (restored, withIt);
+        EXPECT_TRUE (isOn (restored));
+        EXPECT_FALSE (restored.parameters.copyState().hasProperty (setting.property)) << "presets save the live tree";
+
+        for (const auto& other : instanceSettings)
+            if (&other != &setting)
+                EXPECT_FALSE ((restored.*other.isOn)()) << "each setting travels on its own";
+
+        ASSERT_TRUE (restored.saveUserPreset ("Kick"));
+        restored.loadFactoryPreset (restored.getFactoryPresetNames()[0]);
+        EXPECT_TRUE (restored.loadUserPreset ("Kick"));
+        restore (restored, chunkOf (paramsWithShape (" uiKeepsMaster=\"1\"", "46.0")));
+        EXPECT_TRUE (isOn (restored)) << "presets leave it as it is";
+
+        restore (restored, chunkOf (paramsWithShape ("", "46.0")));
+        EXPECT_FALSE (isOn (restored)) << "an earlier version's state";
+
+        restore (restored, chunkOf (paramsWithShape (" " + property + "=\"1\"", "46.0")));
+        EXPECT_TRUE (isOn (restored));
+        EXPECT_FLOAT_EQ (plainValue (restored, "shape"), 46.0f);
+    }
 }
 
 // An earlier version keeps the setting of a state it loaded in its live tree,
 // and so in the presets it saves from it. Loaded here, such a preset leaves
 // the setting alone, and the state says what the instance does.
-TEST (State, APresetCarryingTheOversampledCeilingDoesNotTurnItOn)
+TEST (State, APresetCarryingACeilingSettingDoesNotTurnItOn)
 {
-    TemporaryHome home;
-    TorvaneAudioProcessor processor;
-    auto tree = processor.parameters.copyState();
-    tree.setProperty ("oversampledCeiling", true, nullptr);
-    ASSERT_TRUE (processor.presetManager.savePresetFile ("Old", tree));
+    for (const auto& setting : instanceSettings)
+    {
+        SCOPED_TRACE (setting.property);
+        TemporaryHome home;
+        TorvaneAudioProcessor processor;
+        auto tree = processor.parameters.copyState();
+        tree.setProperty (setting.property, true, nullptr);
+        ASSERT_TRUE (processor.presetManager.savePresetFile ("Old", tree));
 
-    ASSERT_TRUE (processor.loadUserPreset ("Old"));
-    EXPECT_FALSE (processor.isCeilingOversampled());
-    EXPECT_FALSE (textOf (stateOf (processor)).contains ("oversampledCeiling"));
+        ASSERT_TRUE (processor.loadUserPreset ("Old"));
+        EXPECT_FALSE ((processor.*setting.isOn)());
+        EXPECT_FALSE (textOf (stateOf (processor)).contains (setting.property));
 
-    TorvaneAudioProcessor restored;
-    restore (restored, stateOf (processor));
-    EXPECT_FALSE (restored.isCeilingOversampled());
+        TorvaneAudioProcessor restored;
+        restore (restored, stateOf (processor));
+        EXPECT_FALSE ((restored.*setting.isOn)());
+    }
 }
 
 TEST (State, LengthBeyondTheDataUsesTheTextThatIsThere)

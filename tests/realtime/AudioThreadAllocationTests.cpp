@@ -28,8 +28,9 @@ TEST (AudioThread, FirstChangeOfEachParameterAllocatesNothing)
 }
 
 // Every switch of the oversampling choice resets the newly chosen oversampler,
-// so does each time the ceiling comes to clamp in the oversampled stage, and
-// every fifth block runs as the host's bypass, so this counts all three.
+// so does each time the ceiling comes to clamp in the oversampled stage or
+// the true peaks come to be held, and every fifth block runs as the host's
+// bypass, so this counts them all.
 TEST (AudioThread, ProcessingNeverAllocates)
 {
     auto processor = makeProcessor ({}, 48000.0, 512);
@@ -45,6 +46,7 @@ TEST (AudioThread, ProcessingNeverAllocates)
         processor->setParameterValue ("power", block % 50 < 40 ? 1.0f : 0.0f);
         processor->setParameterValue ("input", (float) (block % 24));
         processor->setCeilingOversampled (block % 26 < 13);
+        processor->setTruePeakCeiling (block % 34 < 17);
         const auto length = block % 10 == 0 ? 2048 : (block % 7 == 0 ? 0 : 1 + block % 512);
 
         juce::AudioBuffer<float> buffer (channels, 2, length);
