@@ -49,11 +49,32 @@ void MenuBar::setProcessor (TorvaneAudioProcessor* newProcessor)
 {
     processor = newProcessor;
     updatePresetButtonText();
+    updateTruePeakBadge();
 }
 
+// Both settings can change from the host (a state restored) as well as here.
 void MenuBar::timerCallback()
 {
     updatePresetButtonText();
+    updateTruePeakBadge();
+}
+
+void MenuBar::updateTruePeakBadge()
+{
+    const auto shown = processor != nullptr && processor->isTruePeakCeiling();
+
+    if (shown == truePeakBadgeShown)
+        return;
+
+    truePeakBadgeShown = shown;
+    repaint (getTruePeakBadgeBounds());
+}
+
+// As wide as the gear, just left of it.
+juce::Rectangle<int> MenuBar::getTruePeakBadgeBounds() const
+{
+    const auto gear = settingsButton.getBounds();
+    return gear.withX (gear.getX() - gear.getWidth() - gear.getWidth() / 4);
 }
 
 void MenuBar::updatePresetButtonText()
@@ -88,6 +109,14 @@ void MenuBar::paint (juce::Graphics& g)
 {
     g.setColour (backgroundColour);
     g.fillRect (getLocalBounds());
+
+    if (truePeakBadgeShown)
+    {
+        const auto badge = getTruePeakBadgeBounds();
+        g.setColour (juce::Colour (0xFFB8C4D0));
+        g.setFont (juce::FontOptions (juce::jmax (0.45f * (float) badge.getHeight(), 10.0f), juce::Font::bold));
+        g.drawText ("TP", badge, juce::Justification::centred, false);
+    }
 }
 
 void MenuBar::resized()
@@ -254,6 +283,8 @@ juce::PopupMenu MenuBar::createSettingsMenu()
     menu.addSectionHeader ("Processing");
     menu.addItem (oversampledCeilingItem, "Oversampled Ceiling", processor != nullptr,
                   processor != nullptr && processor->isCeilingOversampled());
+    menu.addItem (truePeakCeilingItem, "True-Peak Ceiling", processor != nullptr,
+                  processor != nullptr && processor->isTruePeakCeiling());
 
     return menu;
 }
@@ -269,15 +300,21 @@ void MenuBar::showSettingsMenu()
 }
 
 // A resolution chosen here applies to this editor only; the stored preference
-// changes only when an editor opens. The ceiling's setting belongs to the
-// plug-in instance, which keeps it with the host's state.
+// changes only when an editor opens. The ceiling's settings belong to the
+// plug-in instance, which keeps them with the host's state.
 void MenuBar::handleSettingsMenuResult (int itemId)
 {
-    if (itemId == oversampledCeilingItem)
+    if (itemId == oversampledCeilingItem || itemId == truePeakCeilingItem)
     {
-        if (processor != nullptr)
-            processor->setCeilingOversampled (! processor->isCeilingOversampled());
+        if (processor == nullptr)
+            return;
 
+        if (itemId == oversampledCeilingItem)
+            processor->setCeilingOversampled (! processor->isCeilingOversampled());
+        else
+            processor->setTruePeakCeiling (! processor->isTruePeakCeiling());
+
+        updateTruePeakBadge();
         return;
     }
 

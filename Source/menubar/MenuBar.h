@@ -40,6 +40,7 @@ public:
     static constexpr int lastDeleteItem = 910000;
     static constexpr int resolutionItemBase = 910001;
     static constexpr int oversampledCeilingItem = 910011;
+    static constexpr int truePeakCeilingItem = 910012;
 
     static bool isResolutionMode (int mode) noexcept;
 
@@ -51,6 +52,12 @@ public:
 
     void setProcessor (TorvaneAudioProcessor*);
     void updatePresetButtonText();
+
+    // "TP" left of the gear while the instance holds the true peaks under
+    // the ceiling; empty while it does not.
+    void updateTruePeakBadge();
+    juce::Rectangle<int> getTruePeakBadgeBounds() const;
+    bool isTruePeakBadgeShown() const noexcept { return truePeakBadgeShown; }
 
     void setResolutionMode (ResolutionMode);
     void saveGraphicsMode (const juce::String& mode);
@@ -120,6 +127,7 @@ private:
     MenuBarLookAndFeel menuLookAndFeel;
     DialogLookAndFeel dialogLookAndFeel;
     juce::Colour backgroundColour { 0xFF0A0B0C };
+    bool truePeakBadgeShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)
 };

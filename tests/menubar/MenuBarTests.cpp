@@ -314,7 +314,7 @@ TEST_F (MenuBarTest, SettingsMenuTicksTheCurrentModeAndReportsEveryChoice)
     ASSERT_EQ (storedGraphicsMode (home.preferencesFile()), "medium");
 
     const auto entries = entriesOf (bar.createSettingsMenu());
-    ASSERT_EQ (entries.size(), 7u);
+    ASSERT_EQ (entries.size(), 8u);
     EXPECT_TRUE (entries[0].header);
     EXPECT_EQ (entries[0].text, "Display Resolution");
 
@@ -337,7 +337,9 @@ TEST_F (MenuBarTest, SettingsMenuTicksTheCurrentModeAndReportsEveryChoice)
     EXPECT_EQ (storedGraphicsMode (home.preferencesFile()), "medium") << "menu choices are not stored";
 }
 
-TEST_F (MenuBarTest, SettingsMenuTurnsTheOversampledCeilingOnAndOffAndTellsTheHost)
+// Each of the ceiling's settings has its item under "Processing"; the
+// True-Peak Ceiling shows on the bar while it is on.
+TEST_F (MenuBarTest, SettingsMenuTurnsTheCeilingSettingsOnAndOffAndTellsTheHost)
 {
     struct ChangeCounter : juce::AudioProcessorListener
     {
@@ -351,31 +353,70 @@ TEST_F (MenuBarTest, SettingsMenuTurnsTheOversampledCeilingOnAndOffAndTellsTheHo
         int stateChanges = 0;
     } host;
 
-    processor.addListener (&host);
-    const auto entryOf = [&] {
-        const auto entries = entriesOf (bar.createSettingsMenu());
-        EXPECT_TRUE (entries[5].header);
-        EXPECT_EQ (entries[5].text, "Processing");
-        return entries[6];
+    struct Item
+    {
+        const char* text;
+        int itemId;
+        size_t entry;
+        bool (TorvaneAudioProcessor::*isOn)() const;
+        bool showsOnTheBar;
     };
 
-    EXPECT_EQ (entryOf().text, "Oversampled Ceiling");
-    EXPECT_EQ (entryOf().itemId, MenuBar::oversampledCeilingItem);
-    EXPECT_FALSE (entryOf().ticked);
+    const Item items[] {
+        { "Oversampled Ceiling", MenuBar::oversampledCeilingItem, 6, &TorvaneAudioProcessor::isCeilingOversampled,
+          false },
+        { "True-Peak Ceiling", MenuBar::truePeakCeilingItem, 7, &TorvaneAudioProcessor::isTruePeakCeiling, true },
+    };
 
-    bar.handleSettingsMenuResult (MenuBar::oversampledCeilingItem);
-    EXPECT_TRUE (processor.isCeilingOversampled());
-    EXPECT_TRUE (entryOf().ticked);
-    EXPECT_EQ (host.stateChanges, 1);
-    EXPECT_EQ (bar.resolutionMode, MenuBar::Auto) << "the resolution is another setting";
+    processor.addListener (&host);
 
-    bar.handleSettingsMenuResult (MenuBar::oversampledCeilingItem);
-    EXPECT_FALSE (processor.isCeilingOversampled());
-    EXPECT_FALSE (entryOf().ticked);
-    EXPECT_EQ (host.stateChanges, 2);
-    EXPECT_FALSE (processor.isCurrentPresetModified()) << "a setting, not a change to the preset";
+    for (const auto& item : items)
+    {
+        SCOPED_TRACE (item.text);
+        host.stateChanges = 0;
+        const auto entryOf = [&] {
+            const auto entries = entriesOf (bar.createSettingsMenu());
+            EXPECT_TRUE (entries[5].header);
+            EXPECT_EQ (entries[5].text, "Processing");
+            return entries[item.entry];
+        };
+
+        EXPECT_EQ (entryOf().text, item.text);
+        EXPECT_EQ (entryOf().itemId, item.itemId);
+        EXPECT_FALSE (entryOf().ticked);
+        EXPECT_FALSE (bar.isTruePeakBadgeShown());
+
+        bar.handleSettingsMenuResult (item.itemId);
+        EXPECT_TRUE ((processor.*item.isOn)());
+        EXPECT_TRUE (entryOf().ticked);
+        EXPECT_EQ (host.stateChanges, 1);
+        EXPECT_EQ (bar.isTruePeakBadgeShown(), item.showsOnTheBar);
+        EXPECT_EQ (bar.resolutionMode, MenuBar::Auto) << "the resolution is another setting";
+
+        bar.handleSettingsMenuResult (item.itemId);
+        EXPECT_FALSE ((processor.*item.isOn)());
+        EXPECT_FALSE (entryOf().ticked);
+        EXPECT_EQ (host.stateChanges, 2);
+        EXPECT_FALSE (bar.isTruePeakBadgeShown());
+        EXPECT_FALSE (processor.isCurrentPresetModified()) << "a setting, not a change to the preset";
+    }
 
     processor.removeListener (&host);
+}
+
+// Set from elsewhere (a host restoring its state), the setting reaches the
+// bar at the next refresh, inside the bar and clear of its buttons.
+TEST_F (MenuBarTest, TheBarShowsTheTruePeakCeilingSetFromTheHost)
+{
+    processor.setTruePeakCeiling (true);
+    bar.updateTruePeakBadge();
+    EXPECT_TRUE (bar.isTruePeakBadgeShown());
+
+    const auto badge = bar.getTruePeakBadgeBounds();
+    EXPECT_TRUE (bar.getLocalBounds().contains (badge));
+
+    for (const auto* button : { &bar.presetButton, &bar.saveButton, &bar.settingsButton })
+        EXPECT_FALSE (badge.intersects (button->getBounds())) << button->getName();
 }
 
 TEST_F (MenuBarTest, ResolutionModeIsStoredAsItsText)
