@@ -151,6 +151,36 @@ TEST (RenderBatch, ALoudnessTargetIsMetUnderATruePeakLimitAndTheJsonAgreesWithTh
         EXPECT_TRUE (summary.contains (expected)) << expected << " in\n" << run.out;
 }
 
+// With the True-Peak Ceiling the search puts the ceiling at the true-peak
+// limit and leaves the rest to the plug-in, where without it the ceiling has
+// to come down; the summary and the JSON say so.
+TEST (RenderBatch, WithTheTruePeakCeilingTheSearchSetsTheCeilingToTheLimit)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE (writeFloatWav (scratch.file ("mix.wav"), mix (2, 48000.0, 0.25f), 48000.0));
+
+    const auto search = [&] (juce::StringArray extra) {
+        extra.addArray ({ "--target-lufs", "-9", "--max-true-peak", "-1", "--json", "figures.json", "mix.wav",
+                          "loud.wav" });
+        const auto run = runRender (extra, scratch.folder);
+        EXPECT_TRUE (rendersCleanly (run));
+        const auto loudness = measure (readWav (scratch.file ("loud.wav")));
+        EXPECT_NEAR (loudness.integrated, -9.0, 0.1);
+        EXPECT_LE (loudness.truePeakDb, -1.0);
+        return std::pair { juce::JSON::parse (scratch.file ("figures.json"))["files"][0]["found"], run.out };
+    };
+
+    const auto [foundWithout, summaryWithout] = search ({});
+    const auto [foundWith, summaryWith] = search ({ "--true-peak-ceiling" });
+
+    EXPECT_LT ((double) foundWithout["ceiling"], -1.5);
+    EXPECT_GE ((double) foundWith["ceiling"], -1.2);
+    EXPECT_FALSE ((bool) foundWithout["truePeakCeiling"]);
+    EXPECT_TRUE ((bool) foundWith["truePeakCeiling"]);
+    EXPECT_FALSE (summaryWithout.contains ("with the True-Peak Ceiling"));
+    EXPECT_TRUE (withSingleBlanks (summaryWith).contains ("dB with the True-Peak Ceiling (")) << summaryWith;
+}
+
 TEST (RenderBatch, AnUnreachableTargetSaysWhichLimitAndWritesNothing)
 {
     ScratchFolder scratch;

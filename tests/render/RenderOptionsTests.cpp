@@ -28,6 +28,7 @@ TEST (RenderOptions, DefaultsRenderTheDemoBesideItself)
     EXPECT_EQ (options->bitsPerSample, 24);
     EXPECT_TRUE (options->compensateLatency);
     EXPECT_FALSE (options->oversampledCeiling);
+    EXPECT_FALSE (options->truePeakCeiling);
     EXPECT_TRUE (options->settings.empty());
     EXPECT_EQ (options->inputFile(), fromWorkingFolder ("torvane-demo.wav"));
     EXPECT_EQ (options->outputFile(), fromWorkingFolder ("torvane-demo-torvane.wav"));
@@ -38,7 +39,8 @@ TEST (RenderOptions, ReadsEveryOption)
     juce::String error;
     const auto options = parse ({ "--plugin", "other.vst3", "--set", "ceiling=-0.3", "--factory", "Warm Masters",
                                   "--set", "oversampling = 3", "--state", "kick.xml", "--block", "100", "--bits", "32",
-                                  "--no-compensation", "--oversampled-ceiling", "in.aiff", "out.wav" },
+                                  "--no-compensation", "--oversampled-ceiling", "--true-peak-ceiling", "in.aiff",
+                                  "out.wav" },
                                 error);
     ASSERT_TRUE (options.has_value()) << error;
 
@@ -49,6 +51,7 @@ TEST (RenderOptions, ReadsEveryOption)
     EXPECT_EQ (options->bitsPerSample, 32);
     EXPECT_FALSE (options->compensateLatency);
     EXPECT_TRUE (options->oversampledCeiling);
+    EXPECT_TRUE (options->truePeakCeiling);
     EXPECT_EQ (options->inputFile(), fromWorkingFolder ("in.aiff"));
     EXPECT_EQ (options->outputFile(), fromWorkingFolder ("out.wav"));
 
@@ -89,7 +92,7 @@ TEST (RenderOptions, HelpNamesEveryOption)
     for (const auto* option :
          { "--plugin PATH", "--set ID=VALUE", "--factory NAME", "--state FILE", "--out-dir DIR", "--jobs N",
            "--target-lufs X", "--max-true-peak Y", "--block N", "--bits 16|24|32", "--delta FILE", "--report FILE.png",
-           "--json FILE", "--oversampled-ceiling", "--no-compensation", "--help, -h", "--version", "--manual-page" })
+           "--json FILE", "--oversampled-ceiling", "--true-peak-ceiling", "--no-compensation", "--help, -h", "--version", "--manual-page" })
         EXPECT_TRUE (usage.contains (option)) << option;
 
     juce::String error;

@@ -98,6 +98,36 @@ TEST (RenderTool, TheOversampledCeilingKeepsTheDefaultsClippingFreeOfAliases)
     EXPECT_LE (figureOf ({ "--plugin", lv2, "--set", "oversampling=3", "--oversampled-ceiling" }), -61.1);
 }
 
+// --true-peak-ceiling turns the plug-in's True-Peak Ceiling on: the true peak
+// the tool measures (libebur128) comes within 0.05 dB of the -1 dB ceiling,
+// where without it the loud input stands well over, and the look-ahead is part
+// of the latency the tool compensates.
+TEST (RenderTool, TheTruePeakCeilingHoldsTheTruePeakTheToolMeasures)
+{
+    ScratchFolder scratch;
+    writeLoudInput (scratch.file ("in.wav"), 2, 44100.0);
+
+    const auto figuresOf = [&] (juce::StringArray arguments) {
+        arguments.addArray ({ "--bits", "32", "--json", "figures.json", "in.wav", "out.wav" });
+        EXPECT_TRUE (rendersCleanly (runRender (arguments, scratch.folder)));
+        const auto json = juce::JSON::parse (scratch.file ("figures.json"));
+        const auto& file = json["files"][0];
+        const auto peaks = *file["outputLevels"]["truePeakDbtp"].getArray();
+        return std::tuple { juce::jmax ((double) peaks[0], (double) peaks[1]), (int) file["latencySamples"],
+                            (bool) json["settings"]["truePeakCeiling"] };
+    };
+
+    const auto [peakWithout, latencyWithout, reportedWithout] = figuresOf ({});
+    const auto [peakWith, latencyWith, reportedWith] = figuresOf ({ "--true-peak-ceiling" });
+
+    EXPECT_GT (peakWithout, -0.5);
+    EXPECT_LE (peakWith, -1.0 + 0.05);
+    EXPECT_EQ (latencyWithout, recordedLatency[2]);
+    EXPECT_EQ (latencyWith, recordedLatency[2] + 43) << "a millisecond at 44.1 kHz, less a sample";
+    EXPECT_FALSE (reportedWithout);
+    EXPECT_TRUE (reportedWith);
+}
+
 TEST (RenderTool, AnLv2BundleRendersWhatTheVst3OneRenders)
 {
     ScratchFolder scratch;

@@ -181,7 +181,7 @@ namespace
                                         options.blockSize,
                                         options.bitsPerSample,
                                         options.compensateLatency,
-                                        { options.targetLufs, options.maxTruePeak } };
+                                        { options.targetLufs, options.maxTruePeak, options.truePeakCeiling } };
         BatchRenderer batch (settings, catalogue, numWorkers (options, jobs));
 
         if (! batch.load (error))

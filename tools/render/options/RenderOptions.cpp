@@ -148,6 +148,11 @@ namespace
               "with oversampling on, clamp at the ceiling inside the oversampled stage too, so that\n"
               "the clipping of the curve's peaks is oversampled (the plug-in's Oversampled Ceiling)",
               [] (auto& o, auto&, auto&) { o.oversampledCeiling = true; return true; } },
+            { "--true-peak-ceiling", nullptr, nullptr,
+              "hold the true peak (BS.1770's, read between the samples) under the ceiling too, with\n"
+              "a look-ahead of 1 ms (the plug-in's True-Peak Ceiling); with --max-true-peak the\n"
+              "loudness search sets the ceiling to the limit and lets it do the rest",
+              [] (auto& o, auto&, auto&) { o.truePeakCeiling = true; return true; } },
             { "--no-compensation", nullptr, nullptr,
               "keep the plug-in's latency at the start of the output",
               [] (auto& o, auto&, auto&) { o.compensateLatency = false; return true; } },

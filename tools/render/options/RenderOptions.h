@@ -21,6 +21,7 @@ struct RenderOptions
     int bitsPerSample = 24;
     bool compensateLatency = true;
     bool oversampledCeiling = false;
+    bool truePeakCeiling = false;
     int jobs = 0;                       // 0: one per core
     std::optional<double> targetLufs;
     std::optional<double> maxTruePeak;  // dBTP

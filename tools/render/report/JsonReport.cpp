@@ -78,11 +78,12 @@ namespace
         object->setProperty ("latencyCompensation", run.compensated);
         object->setProperty ("targetLufs", optionalNumber (run.goal.targetLufs));
         object->setProperty ("maxTruePeakDbtp", optionalNumber (run.goal.maxTruePeak));
+        object->setProperty ("truePeakCeiling", options.truePeakCeiling);
         object->setProperty ("workers", run.workers);
         return object.get();
     }
 
-    juce::var fileObject (const FileResult& result)
+    juce::var fileObject (const RunDescription& run, const FileResult& result)
     {
         const auto& r = result.report;
         Object object = new juce::DynamicObject();
@@ -111,6 +112,7 @@ namespace
             Object found = new juce::DynamicObject();
             found->setProperty ("input", result.found->input);
             found->setProperty ("ceiling", result.found->ceiling);
+            found->setProperty ("truePeakCeiling", run.goal.truePeakCeiling);
             object->setProperty ("found", found.get());
         }
 
@@ -129,7 +131,7 @@ juce::String JsonReport::format (const RunDescription& run, const RenderOptions&
 
     for (const auto& result : results)
     {
-        files.add (fileObject (result));
+        files.add (fileObject (run, result));
 
         if (result.succeeded)
             audio += (double) result.report.numSamples / result.report.sampleRate;

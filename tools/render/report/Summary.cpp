@@ -49,10 +49,11 @@ namespace
         return parts.joinIntoString (", ");
     }
 
-    juce::String foundText (const FileResult& result)
+    juce::String foundText (const RunDescription& run, const FileResult& result)
     {
         return "input " + Figures::signedDecibels (result.found->input) + ", ceiling "
-               + Figures::signedDecibels (result.found->ceiling);
+               + Figures::signedDecibels (result.found->ceiling)
+               + (run.goal.truePeakCeiling ? " with the True-Peak Ceiling" : "");
     }
 
     juce::String timeText (double workSeconds, double pluginSeconds, double audio)
@@ -95,7 +96,7 @@ juce::String Summary::forFile (const RunDescription& run, const FileResult& resu
          << row ("max short-term", Figures::lufs (r.input.maxShortTerm), Figures::lufs (r.output.maxShortTerm));
 
     if (result.found.has_value())
-        text << "  target         " << goalText (run.goal) << ": met with " << foundText (result) << " ("
+        text << "  target         " << goalText (run.goal) << ": met with " << foundText (run, result) << " ("
              << result.renders << " renders)\n";
 
     if (job.delta != juce::File())

@@ -34,6 +34,8 @@ LoudnessTargetSearch::LoudnessTargetSearch (const LevelGoal& goalToMeet, LevelSe
       ceilingRange (ceilings),
       current (start)
 {
+    if (goal.truePeakCeiling && goal.maxTruePeak.has_value())
+        current.ceiling = startCeiling = snapDown (ceilingRange, *goal.maxTruePeak);
 }
 
 bool LoudnessTargetSearch::record (const LevelResult& result)

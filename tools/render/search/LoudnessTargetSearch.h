@@ -10,6 +10,7 @@ struct LevelGoal
 {
     std::optional<double> targetLufs;       // integrated loudness
     std::optional<double> maxTruePeak;      // dBTP
+    bool truePeakCeiling = false;           // the plug-in holds the true peak under the ceiling
 
     bool isSet() const noexcept { return targetLufs.has_value() || maxTruePeak.has_value(); }
 };
@@ -34,7 +35,10 @@ struct LevelResult
 // monotonically with the input gain, roughly a decibel per decibel until the
 // clipper holds it back, so a secant step kept inside the bracket found so
 // far gets there in a few renders; the true peak follows the ceiling about
-// one for one, so the ceiling moves by the excess.
+// one for one, so the ceiling moves by the excess. With the plug-in's
+// True-Peak Ceiling the ceiling starts at the true-peak limit, where the
+// plug-in holds the true peak by itself, so the clipper works no harder than
+// the limit asks; the ceiling moves only if the peak still passes it.
 class LoudnessTargetSearch
 {
 public:

@@ -3,6 +3,7 @@
 #include "FactoryPresetSettings.h"
 #include "PluginHost.h"
 #include "StateFile.h"
+#include "processor/StateProperties.h"
 
 namespace
 {
@@ -52,6 +53,7 @@ std::optional<PluginSetup> PluginSetup::gather (const RenderOptions& options, co
 
     setup.settings.insert (setup.settings.end(), options.settings.begin(), options.settings.end());
     setup.oversampledCeiling = options.oversampledCeiling;
+    setup.truePeakCeiling = options.truePeakCeiling;
 
     for (const auto& setting : setup.settings)
         if (! catalogue.check (setting, error))
@@ -84,7 +86,7 @@ bool PluginSetup::apply (juce::AudioPluginInstance& plugin, const juce::MemoryBl
                          const std::vector<ParameterSetting>& extraSettings, const ParameterCatalogue& catalogue,
                          juce::String& error) const
 {
-    // The ceiling's setting goes in with the state rather than into the state
+    // The ceiling's settings go in with the state rather than into the state
     // read back after the settings: the host's parameter changes may reach
     // the plug-in's state only when it next processes.
     const auto& chosenState = state.has_value() ? *state : defaults;
@@ -92,8 +94,16 @@ bool PluginSetup::apply (juce::AudioPluginInstance& plugin, const juce::MemoryBl
     if (state.has_value())
         PluginHost::setComponentState (plugin, defaults);
 
-    PluginHost::setComponentState (plugin,
-                                   oversampledCeiling ? StateFile::withOversampledCeiling (chosenState) : chosenState);
+    juce::StringArray settingsOn;
+
+    if (oversampledCeiling)
+        settingsOn.add (StateProperties::oversampledCeiling);
+
+    if (truePeakCeiling)
+        settingsOn.add (StateProperties::truePeakCeiling);
+
+    PluginHost::setComponentState (plugin, settingsOn.isEmpty() ? chosenState
+                                                                : StateFile::withSettingsOn (chosenState, settingsOn));
 
     for (const auto* list : { &settings, &extraSettings })
         for (const auto& setting : *list)

@@ -15,6 +15,7 @@ struct PluginSetup
     std::optional<juce::MemoryBlock> state;
     std::vector<ParameterSetting> settings;     // the factory preset's, then each --set
     bool oversampledCeiling = false;
+    bool truePeakCeiling = false;
 
     // Nothing, with a one-line reason in error, for an unreadable state file,
     // an unknown factory preset, an unknown parameter or a value out of range.
@@ -27,7 +28,8 @@ struct PluginSetup
                          juce::String& error);
 
     // Puts the plug-in back to its defaults (the state it had when loaded),
-    // then applies the state (with the oversampled ceiling when asked for),
+    // then applies the state (with the oversampled and true-peak ceilings
+    // when asked for),
     // the settings and last the extra settings, such as a loudness search's.
     // The plug-in ramps to them in its next blocks: PluginHost::settle lets it.
     bool apply (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& defaults,

@@ -63,7 +63,7 @@ namespace StateFile
         return false;
     }
 
-    juce::MemoryBlock withOversampledCeiling (const juce::MemoryBlock& chunk)
+    juce::MemoryBlock withSettingsOn (const juce::MemoryBlock& chunk, const juce::StringArray& properties)
     {
         const auto* bytes = static_cast<const char*> (chunk.getData());
 
@@ -77,7 +77,9 @@ namespace StateFile
             if (! tree.isValid())
                 break;
 
-            tree.setProperty (StateProperties::oversampledCeiling, true, nullptr);
+            for (const auto& property : properties)
+                tree.setProperty (juce::Identifier (property), true, nullptr);
+
             juce::MemoryBlock withSetting;
 
             if (const auto xml = tree.createXml())

@@ -11,9 +11,9 @@ namespace StateFile
 {
     bool readChunk (const juce::File& file, juce::MemoryBlock& chunk, juce::String& error);
 
-    // The plug-in's state in chunk, as a plain chunk with the oversampled
-    // ceiling on. The chunk may be wrapped, as the VST3 bundle's own state
-    // is, for VST2 compatibility: the plug-in's chunk is found inside. A chunk
-    // without one is returned as it is.
-    juce::MemoryBlock withOversampledCeiling (const juce::MemoryBlock& chunk);
+    // The plug-in's state in chunk, as a plain chunk with the instance's
+    // settings named by properties (StateProperties) on. The chunk may be
+    // wrapped, as the VST3 bundle's own state is, for VST2 compatibility: the
+    // plug-in's chunk is found inside. A chunk without one is returned as it is.
+    juce::MemoryBlock withSettingsOn (const juce::MemoryBlock& chunk, const juce::StringArray& properties);
 }
