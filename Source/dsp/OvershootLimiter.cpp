@@ -13,7 +13,7 @@ namespace
     // The true peaks that a clamped signal reaches between its samples come
     // and go with each clipped transient: a gain that came back as slowly
     // would keep the whole programme quieter.
-    constexpr double truePeakReleaseSeconds = 0.05;
+    constexpr double truePeakReleaseSeconds = 0.025;
 
     // The samples either side of a true peak whose gain comes down as far as
     // the peak's: a meter's interpolation reads about that many (BS.1770's
