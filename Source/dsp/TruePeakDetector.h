@@ -6,11 +6,12 @@
 
 // Reads the waveform between a channel's samples from interpolated copies, as
 // true-peak meters read it. Two readings, the larger counts: a Kaiser-windowed
-// sinc at sixteen points per sample, 32 samples long, which comes within
-// 0.05 dB of the waveform a converter makes (four points per sample leave
-// peaks 0.7 dB above them near the top of the band); and the four points per
-// sample of the meters that follow ITU-R BS.1770-4 (libebur128's 49-tap
-// Hann-windowed sinc), whose short filter reads some clipped signals higher.
+// sinc at eight points per sample, 32 samples long, which comes within
+// 0.17 dB of the waveform a converter makes (four points per sample leave
+// peaks 0.7 dB above them near the top of the band, sixteen cost twice the
+// work); and the four points per sample of the meters that follow
+// ITU-R BS.1770-4 (libebur128's 49-tap Hann-windowed sinc), whose short
+// filter reads some clipped signals higher.
 class TruePeakDetector
 {
 public:
@@ -49,7 +50,7 @@ private:
         float peak (const float* oldestFirst) const noexcept;
     };
 
-    Interpolation<16, historyLength> fine;
+    Interpolation<8, historyLength> fine;
     Interpolation<4, 12> meter;
 
     // Each channel's latest samples, written twice, so that the newest
