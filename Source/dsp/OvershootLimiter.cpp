@@ -21,6 +21,10 @@ namespace
     // would shift the peak it reads.
     constexpr int truePeakReach = 8;
 
+    // True peaks are held this hair under the ceiling (0.001 dB), so that a
+    // meter reading the output rounded to 24 bits finds them at or under it.
+    constexpr float truePeakHeadroom = 0.99989f;
+
     // The shortest average, for rates far below 44.1 kHz.
     constexpr int minimumAverage = 4;
 }
@@ -101,6 +105,9 @@ float OvershootLimiter::nextGain (float peak, float ceiling) noexcept
     writePosition = (writePosition + 1) % lineLength;
     gainPosition = (gainPosition + 1) % averageLength;
     ++samplesSeen;
+
+    if (peaks == Peaks::truePeaks)
+        ceiling *= truePeakHeadroom;
 
     const auto needed = peak > ceiling ? ceiling / peak : 1.0f;
     const auto held = heldMinimum (needed);
