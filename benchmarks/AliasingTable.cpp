@@ -2,8 +2,9 @@
 // a 6007 Hz sine at -1 dBFS through the processor at 48 kHz, and what of its
 // output is not the tone's own harmonics, relative to the fundamental (see
 // AliasingFigure.h). For the default settings with the ceiling clamped at the
-// host rate and in the oversampled stage, and for a setting where the curve
-// alone clips. Prints figures; asserts nothing.
+// host rate and in the oversampled stage, with the true peak held at the
+// ceiling, at the defaults and 6 dB more input, and for a setting where the
+// curve alone clips. Prints figures; asserts nothing.
 
 #include "AliasingFigure.h"
 #include "ProcessorHarness.h"
@@ -20,6 +21,7 @@ namespace
         const char* name;
         ProcessorHarness::Settings settings;
         bool ceilingOversampled;
+        bool truePeakCeiling = false;
     };
 
     double aliasingFigure (const Row& row, int choice)
@@ -29,6 +31,7 @@ namespace
         settings["oversampling"] = (float) choice;
         auto processor = ProcessorHarness::makeProcessor (settings, test.sampleRate, blockSize, 1);
         processor->setCeilingOversampled (row.ceilingOversampled);
+        processor->setTruePeakCeiling (row.truePeakCeiling);
 
         const auto output = ProcessorHarness::process (*processor, { AliasingFigure::sine (test) }, blockSize);
         return AliasingFigure::measure (output.front(), test);
@@ -43,6 +46,9 @@ int main()
     const Row rows[] {
         { "Defaults, ceiling at the host rate", {}, false },
         { "Defaults, oversampled ceiling", {}, true },
+        { "Defaults, True-Peak Ceiling", {}, false, true },
+        { "Input +6", { { "input", 6.0f } }, false },
+        { "Input +6, True-Peak Ceiling", { { "input", 6.0f } }, false, true },
         { "Hard, input +6, drive -3, ceiling 0, low protect 0", curveClipping, false },
     };
 

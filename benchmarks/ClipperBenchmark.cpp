@@ -2,7 +2,8 @@
 // choice and mode, against the floor of work the design cannot avoid: the same
 // JUCE oversampler up and down, the curve at the high rate and three biquads
 // per channel at the host rate; then the time of single blocks, from
-// BlockTimeBenchmark.cpp. Prints figures; asserts nothing.
+// BlockTimeBenchmark.cpp. Between them, what the Oversampled Ceiling and the
+// True-Peak Ceiling add. Prints figures; asserts nothing.
 
 #include "dsp/StereoBiquad.h"
 #include "dsp/ClipCurves.h"
@@ -68,11 +69,19 @@ namespace
         }
     }
 
+    // The instance's settings of the ceiling.
+    struct CeilingSettings
+    {
+        bool oversampled = false;
+        bool truePeak = false;
+    };
+
     double measureProcessor (const juce::AudioBuffer<float>& noise, int choice, int mode,
-                             bool ceilingOversampled = false)
+                             CeilingSettings ceiling = {})
     {
         TorvaneAudioProcessor processor;
-        processor.setCeilingOversampled (ceilingOversampled);
+        processor.setCeilingOversampled (ceiling.oversampled);
+        processor.setTruePeakCeiling (ceiling.truePeak);
         processor.setParameterValue ("oversampling", (float) choice);
         processor.setParameterValue ("mode", (float) mode);
         processor.setParameterValue ("input", 6.0f);
@@ -191,10 +200,25 @@ int main()
 
     for (int choice = 1; choice < 4; ++choice)
     {
-        const auto withSeconds = measureProcessor (noise, choice, 2, true);
+        const auto withSeconds = measureProcessor (noise, choice, 2, { true, false });
         const auto withoutSeconds = measureProcessor (noise, choice, 2);
         std::printf ("%-6s %14.5f %12.1f %16.3f\n", choiceNames[choice], withSeconds / audioSeconds,
                      audioSeconds / withSeconds, withSeconds / withoutSeconds);
+    }
+
+    // What the option adds, next to what choosing 2x over Off adds.
+    const auto offSeconds = measureProcessor (noise, 0, 2);
+    const auto twoTimesExtra = (measureProcessor (noise, 1, 2) - offSeconds) / audioSeconds;
+    std::printf ("\nWith the True-Peak Ceiling, Punch (2x over Off adds %.5f CPU s/audio s)\n", twoTimesExtra);
+    std::printf ("%-6s %14s %12s %16s %14s\n", "OS", "CPU s/audio s", "x real time", "added s/audio s", "vs 2x added");
+
+    for (int choice = 0; choice < 4; ++choice)
+    {
+        const auto withSeconds = measureProcessor (noise, choice, 2, { false, true });
+        const auto withoutSeconds = choice == 0 ? offSeconds : measureProcessor (noise, choice, 2);
+        const auto added = (withSeconds - withoutSeconds) / audioSeconds;
+        std::printf ("%-6s %14.5f %12.1f %16.5f %14.2f\n", choiceNames[choice], withSeconds / audioSeconds,
+                     audioSeconds / withSeconds, added, added / twoTimesExtra);
     }
 
     // Then the time of single blocks, which comes through the built bundle
