@@ -76,8 +76,7 @@ namespace
         bool truePeak = false;
     };
 
-    double measureProcessor (const juce::AudioBuffer<float>& noise, int choice, int mode,
-                             CeilingSettings ceiling = {})
+    double measureProcessor (const juce::AudioBuffer<float>& noise, int choice, int mode, CeilingSettings ceiling = {})
     {
         TorvaneAudioProcessor processor;
         processor.setCeilingOversampled (ceiling.oversampled);

@@ -791,8 +791,7 @@ void ClippingChain::finishOversampled (juce::dsp::AudioBlock<float>& block, cons
 // limiter, and the limiter holds only the true peaks the clamped signal
 // reaches between its samples: clipping stays what takes the loudest peaks.
 template <typename Values>
-void ClippingChain::driveThroughOvershootLimiter (int numChannels, int numSamples, const Values& values,
-                                                  float& clipSum)
+void ClippingChain::driveThroughOvershootLimiter (int numChannels, int numSamples, const Values& values, float& clipSum)
 {
     for (int c = 0; c < numChannels; ++c)
     {

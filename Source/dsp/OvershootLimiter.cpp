@@ -140,9 +140,7 @@ float OvershootLimiter::delayed (int channel, float sample) noexcept
 float OvershootLimiter::peakUpTo (int channel, float newest) const noexcept
 {
     const auto& line = delayLines[channel];
-    const auto back = [&] (int steps) {
-        return line[(size_t) ((writePosition - steps + lineLength) % lineLength)];
-    };
+    const auto back = [&] (int steps) { return line[(size_t) ((writePosition - steps + lineLength) % lineLength)]; };
     const auto p0 = back (2), p1 = back (1), p2 = back (0), p3 = newest;
     auto peak = std::abs (newest);
 

@@ -174,19 +174,13 @@ TEST (OversampledCeiling, BelowTheCeilingItChangesNothingButTheLatency)
                                    { "mix", 80.0f },
                                    { "lowProtect", 100.0f } };
             const auto in = sine (2, 20000, 97.0, sampleRate, 0.5f);
-            auto atHostRate = makeProcessor (quiet, sampleRate, 256);
-            auto oversampled = makeProcessor (quiet, sampleRate, 256);
-            oversampled->setCeilingOversampled (true);
-
-            const auto expected = process (*atHostRate, in, 256);
-            const auto out = process (*oversampled, in, 256);
+            const auto compared = processWithAndWithout (
+                quiet, sampleRate, in, 256, [] (auto& processor) { processor.setCeilingOversampled (true); });
             const auto delay = (size_t) overshootLatency (sampleRate);
-            EXPECT_EQ (oversampled->getLatencySamples(), atHostRate->getLatencySamples() + (int) delay);
+            EXPECT_EQ (compared.latencyWith, compared.latencyWithout + (int) delay);
 
-            for (size_t c = 0; c < 2; ++c)
-                for (size_t i = 0; i < in[c].size(); ++i)
-                    ASSERT_EQ (out[c][i], i < delay ? 0.0f : expected[c][i - delay])
-                        << sampleRate << " Hz, choice " << choice << ", sample " << i;
+            EXPECT_EQ (firstDifferenceFromDelayed (compared.with, compared.without, delay, 0.0f), "")
+                << sampleRate << " Hz, choice " << choice;
         }
     }
 }

@@ -44,14 +44,17 @@ namespace
         {
             for (int p = 0; p < pointsPerSample; ++p)
                 for (int j = 0; j < 2 * halfWidth; ++j)
-                    taps[(size_t) p][(size_t) j] = kernel ((double) (j - (halfWidth - 1)) - (double) p / pointsPerSample);
+                    taps[(size_t) p][(size_t) j] =
+                        kernel ((double) (j - (halfWidth - 1)) - (double) p / pointsPerSample);
         }
 
         // BS.1770-4's four points per sample, as libebur128 makes them (which
         // torvane-render reports): a 49-tap Hann-windowed sinc.
         static TruePeakMeter bs1770()
         {
-            return { 4, 6, [] (double t) { return std::abs (t) < 6.0 ? sinc (t) * 0.5 * (1.0 + std::cos (M_PI * t / 6.0)) : 0.0; } };
+            return { 4, 6, [] (double t) {
+                        return std::abs (t) < 6.0 ? sinc (t) * 0.5 * (1.0 + std::cos (M_PI * t / 6.0)) : 0.0;
+                    } };
         }
 
         // Sixteen points per sample from a Kaiser-windowed sinc 32 samples
@@ -136,21 +139,16 @@ namespace
 
             switch (kind)
             {
-                case HardSignal::quarterRateToneBetweenPeaks:
-                    value = std::sin (M_PI * 0.5 * i + M_PI * 0.25);
-                    break;
-                case HardSignal::clippedNoise:
-                    value = juce::jlimit (-0.5, 0.5, 2.0 * random.nextDouble() - 1.0);
-                    break;
-                case HardSignal::squareWave:
-                    value = std::fmod (t * 997.0, 1.0) < 0.5 ? 0.9 : -0.9;
-                    break;
+                case HardSignal::quarterRateToneBetweenPeaks: value = std::sin (M_PI * 0.5 * i + M_PI * 0.25); break;
+                case HardSignal::clippedNoise:                value = juce::jlimit (-0.5, 0.5, 2.0 * random.nextDouble() - 1.0); break;
+                case HardSignal::squareWave:                  value = std::fmod (t * 997.0, 1.0) < 0.5 ? 0.9 : -0.9; break;
                 case HardSignal::denseProgramme:
                 {
                     // A kick every 0.25 s, hats every 62.5 ms, a saw chord.
                     const auto sinceKick = std::fmod (t, 0.25), sinceHat = std::fmod (t, 0.0625);
-                    const auto kick = std::sin (2.0 * M_PI * (50.0 * sinceKick + 40.0 * (1.0 - std::exp (-sinceKick * 30.0)) / 30.0))
-                                      * std::exp (-sinceKick * 12.0);
+                    const auto kick =
+                        std::sin (2.0 * M_PI * (50.0 * sinceKick + 40.0 * (1.0 - std::exp (-sinceKick * 30.0)) / 30.0))
+                        * std::exp (-sinceKick * 12.0);
                     const auto hat = (2.0 * random.nextDouble() - 1.0) * std::exp (-sinceHat * 120.0);
                     double chord = 0.0;
 
@@ -288,20 +286,14 @@ TEST (TruePeakCeiling, BelowTheCeilingItChangesNothingButTheLatency)
                 for (size_t i = 0; i < in[c].size(); ++i)
                     in[c][i] += bed[c][i];
 
-            auto without = makeProcessor (quiet, sampleRate, 256);
-            auto with = makeProcessor (quiet, sampleRate, 256);
-            with->setTruePeakCeiling (true);
-
-            const auto expected = process (*without, in, 256);
-            const auto out = process (*with, in, 256);
+            const auto compared = processWithAndWithout (quiet, sampleRate, in, 256,
+                                                         [] (auto& processor) { processor.setTruePeakCeiling (true); });
             const auto delay = (size_t) limiterLatency (sampleRate);
-            EXPECT_EQ (without->getLatencySamples(), recordedLatency[choice]);
-            EXPECT_EQ (with->getLatencySamples(), recordedLatency[choice] + (int) delay);
+            EXPECT_EQ (compared.latencyWithout, recordedLatency[choice]);
+            EXPECT_EQ (compared.latencyWith, recordedLatency[choice] + (int) delay);
 
-            for (size_t c = 0; c < 2; ++c)
-                for (size_t i = 0; i < in[c].size(); ++i)
-                    ASSERT_NEAR (out[c][i], i < delay ? 0.0f : expected[c][i - delay], 1.0e-6f)
-                        << sampleRate << " Hz, choice " << choice << ", sample " << i;
+            EXPECT_EQ (firstDifferenceFromDelayed (compared.with, compared.without, delay, 1.0e-6f), "")
+                << sampleRate << " Hz, choice " << choice;
         }
     }
 }

@@ -160,8 +160,8 @@ TEST (RenderBatch, WithTheTruePeakCeilingTheSearchSetsTheCeilingToTheLimit)
     ASSERT_TRUE (writeFloatWav (scratch.file ("mix.wav"), mix (2, 48000.0, 0.25f), 48000.0));
 
     const auto search = [&] (juce::StringArray extra) {
-        extra.addArray ({ "--target-lufs", "-9", "--max-true-peak", "-1", "--json", "figures.json", "mix.wav",
-                          "loud.wav" });
+        extra.addArray (
+            { "--target-lufs", "-9", "--max-true-peak", "-1", "--json", "figures.json", "mix.wav", "loud.wav" });
         const auto run = runRender (extra, scratch.folder);
         EXPECT_TRUE (rendersCleanly (run));
         const auto loudness = measure (readWav (scratch.file ("loud.wav")));

@@ -37,11 +37,11 @@ TEST (RenderOptions, DefaultsRenderTheDemoBesideItself)
 TEST (RenderOptions, ReadsEveryOption)
 {
     juce::String error;
-    const auto options = parse ({ "--plugin", "other.vst3", "--set", "ceiling=-0.3", "--factory", "Warm Masters",
-                                  "--set", "oversampling = 3", "--state", "kick.xml", "--block", "100", "--bits", "32",
-                                  "--no-compensation", "--oversampled-ceiling", "--true-peak-ceiling", "in.aiff",
-                                  "out.wav" },
-                                error);
+    const auto options =
+        parse ({ "--plugin", "other.vst3", "--set", "ceiling=-0.3", "--factory", "Warm Masters", "--set",
+                 "oversampling = 3", "--state", "kick.xml", "--block", "100", "--bits", "32", "--no-compensation",
+                 "--oversampled-ceiling", "--true-peak-ceiling", "in.aiff", "out.wav" },
+               error);
     ASSERT_TRUE (options.has_value()) << error;
 
     EXPECT_EQ (options->plugin, fromWorkingFolder ("other.vst3"));
@@ -92,7 +92,8 @@ TEST (RenderOptions, HelpNamesEveryOption)
     for (const auto* option :
          { "--plugin PATH", "--set ID=VALUE", "--factory NAME", "--state FILE", "--out-dir DIR", "--jobs N",
            "--target-lufs X", "--max-true-peak Y", "--block N", "--bits 16|24|32", "--delta FILE", "--report FILE.png",
-           "--json FILE", "--oversampled-ceiling", "--true-peak-ceiling", "--no-compensation", "--help, -h", "--version", "--manual-page" })
+           "--json FILE", "--oversampled-ceiling", "--true-peak-ceiling", "--no-compensation", "--help, -h",
+           "--version", "--manual-page" })
         EXPECT_TRUE (usage.contains (option)) << option;
 
     juce::String error;

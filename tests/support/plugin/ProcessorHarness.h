@@ -102,6 +102,41 @@ namespace ProcessorHarness
         return signal;
     }
 
+    // The same signal through two processors made alike, the second changed
+    // by `change` before it plays: both outputs and the latencies reported.
+    struct Comparison
+    {
+        Signal without, with;
+        int latencyWithout, latencyWith;
+    };
+
+    inline Comparison processWithAndWithout (const Settings& settings, double sampleRate, const Signal& signal,
+                                             int blockSize, const std::function<void (TorvaneAudioProcessor&)>& change)
+    {
+        auto without = makeProcessor (settings, sampleRate, blockSize);
+        auto with = makeProcessor (settings, sampleRate, blockSize);
+        change (*with);
+
+        Comparison comparison { process (*without, signal, blockSize), process (*with, signal, blockSize), 0, 0 };
+        comparison.latencyWithout = without->getLatencySamples();
+        comparison.latencyWith = with->getLatencySamples();
+        return comparison;
+    }
+
+    // The first sample, as "channel c, sample i", where out differs by more
+    // than tolerance from expected delayed by `delay` samples (silence before
+    // it); empty where none does.
+    inline std::string firstDifferenceFromDelayed (const Signal& out, const Signal& expected, size_t delay,
+                                                   float tolerance)
+    {
+        for (size_t c = 0; c < out.size(); ++c)
+            for (size_t i = 0; i < out[c].size(); ++i)
+                if (! (std::abs (out[c][i] - (i < delay ? 0.0f : expected[c][i - delay])) <= tolerance))
+                    return "channel " + std::to_string (c) + ", sample " + std::to_string (i);
+
+        return {};
+    }
+
     inline Signal constant (int numChannels, int length, float value)
     {
         return Signal ((size_t) numChannels, std::vector<float> ((size_t) length, value));
