@@ -139,6 +139,7 @@ void ClippingChain::prepare (double sampleRate, int maximumBlockSize, int numInp
                 oversampler->reset();
 
     rearmSmoothers (current);
+    startAtNextControls = true;
 }
 
 void ClippingChain::prepareOversampling (int maximumBlockSize)
@@ -280,6 +281,17 @@ int ClippingChain::chooseOversampling (int oversamplingIndex) const
     return oversamplers[(size_t) choice] != nullptr ? choice : 0;
 }
 
+int ClippingChain::latencyFor (int oversamplingIndex, bool oversampledCeiling) const
+{
+    const auto* oversampler = oversamplers[(size_t) chooseOversampling (oversamplingIndex)].get();
+
+    if (oversampler == nullptr)
+        return 0;
+
+    return juce::roundToInt (oversampler->getLatencyInSamples())
+           + (oversampledCeiling ? overshootLimiter.getLatency() : 0);
+}
+
 // A newly chosen oversampler, and the stages that clamp the ceiling in it,
 // restart from silence rather than replay audio from when they last ran; so
 // do the delay lines, rather than play audio aligned for another latency. A
@@ -305,9 +317,7 @@ void ClippingChain::switchProcessing (int oversamplingChoice, bool clampOversamp
     activeOversampling = oversamplingChoice;
     ceilingOversampled = clampOversampled;
 
-    const auto latency = oversampler == nullptr ? 0
-                                                : juce::roundToInt (oversampler->getLatencyInSamples())
-                                                      + (clampOversampled ? overshootLimiter.getLatency() : 0);
+    const auto latency = latencyFor (oversamplingChoice, clampOversampled);
 
     if (choiceChanged || latency != currentLatency)
     {
@@ -339,7 +349,14 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     jassert ((int) block.getNumSamples() <= preparedMaximumBlockSize);
 
     Measurements measurements;
-    setSmootherTargets (controls);
+
+    // A host sets its values between preparing and the first block (an
+    // offline render, a preset loaded before play): that block plays them
+    // from its first sample instead of ramping from the values at prepare().
+    if (std::exchange (startAtNextControls, false))
+        rearmSmoothers (controls);
+    else
+        setSmootherTargets (controls);
 
     const auto choice = chooseOversampling (controls.oversamplingIndex);
     switchProcessing (choice, choice != 0 && controls.oversampledCeiling);

@@ -67,7 +67,12 @@ public:
                           Output output = Output::processed);
 
     int getMaximumBlockSize() const noexcept { return preparedMaximumBlockSize; }
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate; }
     int getCurrentLatency() const noexcept { return currentLatency; }
+
+    // The latency that process() will run at with these settings, known once
+    // prepared and before any block, for hosts that ask before processing.
+    int latencyFor (int oversamplingIndex, bool oversampledCeiling) const;
     int getDelayLength() const noexcept { return delayLength; }
     const juce::dsp::Oversampling<float>* getOversampler (int index) const;
 
@@ -200,6 +205,10 @@ private:
     int activeOversampling = 0;
     int currentLatency = 0;
     bool ceilingOversampled = false;
+
+    // Set by prepare(): the first block starts its smoothers at its own
+    // controls, which a host may have set after preparing.
+    bool startAtNextControls = true;
 
     Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother, edgeSmoother,
         lowProtectSmoother, ceilingSmoother, powerSmoother;
