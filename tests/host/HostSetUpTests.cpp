@@ -207,13 +207,16 @@ TEST_P (HostSetUp, MetersFallWhenTheHostStopsCallingThePlugIn)
     loud.applyGain (4.0f);
     juce::MidiBuffer midi;
 
-    for (int block = 0; block < 20; ++block)
-    {
-        auto audio = loud;
-        window.plugin->processBlock (audio, midi);
-    }
+    // Plays until the window shows the meters lit, however slowly it paints.
+    const auto lit = MessagePump::dispatchUntil (
+        [&] {
+            auto audio = loud;
+            window.plugin->processBlock (audio, midi);
+            return WindowReadBack::compareImages (window.panelNow(), atRest).pixels > 0;
+        },
+        showDeadlineMs);
 
-    ASSERT_TRUE (window.differsFrom (atRest, showDeadlineMs)) << "the meters never lit";
+    ASSERT_TRUE (lit) << "the meters never lit";
     EXPECT_TRUE (window.shows (atRest, showDeadlineMs)) << "the meters still show the last block's levels";
 }
 
