@@ -32,7 +32,7 @@ PACKAGES=(
     libgtest-dev xvfb xauth openbox
     clang libclang-rt-14-dev lld clang-format-19
     jalv jackd2 lv2-dev liblilv-dev sordi ardour patch
-    file lintian man-db python3 x11-utils
+    file lintian man-db python3 x11-utils audacity wmctrl
 )
 
 current_step="start"

@@ -126,7 +126,7 @@ void ClippingChain::prepare (double sampleRate, int maximumBlockSize, int numInp
 {
     preparedSampleRate = sampleRate;
     preparedChannels = juce::jlimit (1, maxChannels, numInputChannels);
-    prepareOversampling (maximumBlockSize);
+    prepareOversampling (juce::jmin (maximumBlockSize, longestBlock));
     designFilters();
 
     for (auto& filters : inputFilters)

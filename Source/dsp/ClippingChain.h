@@ -57,12 +57,18 @@ public:
     static constexpr int maxChannels = 2;
     static constexpr int numOversamplingChoices = 4;
 
+    // The longest block process() is prepared for, whatever the host offers:
+    // longer host blocks run as consecutive blocks of this length, which sound
+    // the same. Some hosts offer a million samples (Audacity), and preparing
+    // the oversamplers for that took seconds and hundreds of megabytes.
+    static constexpr int longestBlock = 8192;
+
     ClippingChain();
 
     void prepare (double sampleRate, int maximumBlockSize, int numInputChannels, const Controls& current);
 
-    // Processes one block in place; the block must not be longer than the
-    // prepared maximum. Returns the block's measurements.
+    // Processes one block in place; the block must not be longer than
+    // getMaximumBlockSize(). Returns the block's measurements.
     Measurements process (juce::dsp::AudioBlock<float> block, const Controls& controls,
                           Output output = Output::processed);
 

@@ -61,7 +61,8 @@ namespace
             lilv_node_free (bundleUri);
 
             const auto* plugins = lilv_world_get_all_plugins (world);
-            plugin = lilv_plugins_size (plugins) == 1 ? lilv_plugins_get (plugins, lilv_plugins_begin (plugins)) : nullptr;
+            plugin =
+                lilv_plugins_size (plugins) == 1 ? lilv_plugins_get (plugins, lilv_plugins_begin (plugins)) : nullptr;
         }
 
         ~Bundle() { lilv_world_free (world); }
@@ -266,7 +267,10 @@ namespace
         return blocks;
     }
 
-    Block silence() { return { std::vector<float> (blockLength), std::vector<float> (blockLength) }; }
+    Block silence()
+    {
+        return { std::vector<float> (blockLength), std::vector<float> (blockLength) };
+    }
 }
 
 TEST (Lv2Host, InstantiatesAndRunsWhateverFormTheHostGivesItsOptionsIn)
@@ -283,7 +287,7 @@ TEST (Lv2Host, InstantiatesAndRunsWhateverFormTheHostGivesItsOptionsIn)
     // clang-format off
     const Case cases[] {
         { "4-byte atom:Int",                  blockLengthOptions (LV2_ATOM__Int, blockLength, 4) },
-        { "8-byte atom:Int, as Audacity",     blockLengthOptions (LV2_ATOM__Int, blockLength, 8) },
+        { "8-byte atom:Int, as Audacity",     blockLengthOptions (LV2_ATOM__Int, 1 << 20, 8) },
         { "atom:Long",                        blockLengthOptions (LV2_ATOM__Long, blockLength, 8) },
         { "atom:Float",                       Options { { LV2_BUF_SIZE__maxBlockLength, OptionValue::of (LV2_ATOM__Float, 512.0f) } } },
         { "a length of 0",                    blockLengthOptions (LV2_ATOM__Int, 0, 4) },
@@ -300,7 +304,8 @@ TEST (Lv2Host, InstantiatesAndRunsWhateverFormTheHostGivesItsOptionsIn)
 
         instance.activate();
         const auto output = instance.run (programme (1).front());
-        const auto finite = std::all_of (output[0].begin(), output[0].end(), [] (float x) { return std::isfinite (x); });
+        const auto finite =
+            std::all_of (output[0].begin(), output[0].end(), [] (float x) { return std::isfinite (x); });
         EXPECT_TRUE (finite) << c.name;
         EXPECT_GT (*std::max_element (output[0].begin(), output[0].end()), 0.1f) << c.name << ": no sound";
         instance.deactivate();
@@ -316,7 +321,8 @@ TEST (Lv2Host, LatencyPortHoldsTheLatencyOfTheSettingsBeforeTheFirstRun)
 
     for (int choice = 0; choice < 4; ++choice)
     {
-        Instance instance (bundle, blockLengthOptions (LV2_ATOM__Int, blockLength, 8), { { "oversampling", (float) choice } });
+        Instance instance (bundle, blockLengthOptions (LV2_ATOM__Int, blockLength, 8),
+                           { { "oversampling", (float) choice } });
         ASSERT_TRUE (instance.isValid());
 
         instance.activate();
@@ -341,7 +347,7 @@ TEST (Lv2Host, FirstBlockAfterSetUpSoundsAsTheSettledPlugIn)
     Bundle bundle;
     ASSERT_NE (bundle.plugin, nullptr);
 
-    const Settings settings { { "input", 9.0f },  { "mode", 1.0f },       { "shape", 20.0f },
+    const Settings settings { { "input", 9.0f },  { "mode", 1.0f },        { "shape", 20.0f },
                               { "edge", 30.0f },  { "lowProtect", 70.0f }, { "ceiling", -3.9f },
                               { "output", 0.0f }, { "oversampling", 2.0f } };
     const auto ceilingGain = std::pow (10.0f, -3.9f / 20.0f);
