@@ -27,10 +27,13 @@ namespace
         for (int i = 0; i < numSamples; ++i)
         {
             const auto t = i / sampleRate;
-            const auto kick = std::exp (-std::fmod (t, 0.25) * 18.0) * std::sin (juce::MathConstants<double>::twoPi * 55.0 * t);
+            const auto kick =
+                std::exp (-std::fmod (t, 0.25) * 18.0) * std::sin (juce::MathConstants<double>::twoPi * 55.0 * t);
             const auto noise = (random.nextFloat() - 0.5f) * 0.4f;
-            buffer.setSample (0, i, (float) (0.8 * kick + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)) + noise);
-            buffer.setSample (1, i, (float) (0.8 * kick + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 165.0 * t)) - noise);
+            buffer.setSample (
+                0, i, (float) (0.8 * kick + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)) + noise);
+            buffer.setSample (
+                1, i, (float) (0.8 * kick + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 165.0 * t)) - noise);
         }
 
         return buffer;
@@ -53,8 +56,8 @@ namespace
     // Normalised values: input +9 dB, Hard, ceiling -3.9 dB, edge +30 %, low
     // protect 70 %, 4x oversampling.
     const std::vector<std::pair<juce::String, float>> hostSettings {
-        { "Input", 33.0f / 48.0f }, { "Mode", 0.5f },           { "Ceiling", 8.1f / 12.0f },
-        { "Edge", 0.65f },          { "Low Protect", 0.7f },    { "Oversampling", 2.0f / 3.0f },
+        { "Input", 33.0f / 48.0f }, { "Mode", 0.5f },        { "Ceiling", 8.1f / 12.0f },
+        { "Edge", 0.65f },          { "Low Protect", 0.7f }, { "Oversampling", 2.0f / 3.0f },
     };
 }
 
