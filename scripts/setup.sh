@@ -21,7 +21,8 @@ JUCE_PATCHES=("$TORVANE_ROOT/tools/lv2/juce-lv2-control-ports.patch"
               "$TORVANE_ROOT/tools/juce/juce-linux-idle-vblank.patch"
               "$TORVANE_ROOT/tools/juce/juce-linux-queued-events.patch"
               "$TORVANE_ROOT/tools/juce/juce-vst3-deferred-restart.patch"
-              "$TORVANE_ROOT/tools/juce/juce-timer-stop-from-any-thread.patch")
+              "$TORVANE_ROOT/tools/juce/juce-timer-stop-from-any-thread.patch"
+              "$TORVANE_ROOT/tools/lv2/juce-lv2-every-host.patch")
 
 PACKAGES=(
     cmake ninja-build ccache g++ pkg-config dpkg-dev
@@ -30,8 +31,8 @@ PACKAGES=(
     libpng-dev libjpeg-dev zlib1g-dev libebur128-dev libsndfile1-dev
     libgtest-dev xvfb xauth openbox
     clang libclang-rt-14-dev lld clang-format-19
-    jalv jackd2 lv2-dev sordi ardour patch
-    file lintian man-db python3 x11-utils
+    jalv jackd2 lv2-dev liblilv-dev sordi ardour patch
+    file lintian man-db python3 x11-utils audacity wmctrl
 )
 
 current_step="start"

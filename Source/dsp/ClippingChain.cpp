@@ -126,7 +126,7 @@ void ClippingChain::prepare (double sampleRate, int maximumBlockSize, int numInp
 {
     preparedSampleRate = sampleRate;
     preparedChannels = juce::jlimit (1, maxChannels, numInputChannels);
-    prepareOversampling (maximumBlockSize);
+    prepareOversampling (juce::jmin (maximumBlockSize, longestBlock));
     designFilters();
 
     for (auto& filters : inputFilters)
@@ -139,6 +139,7 @@ void ClippingChain::prepare (double sampleRate, int maximumBlockSize, int numInp
                 oversampler->reset();
 
     rearmSmoothers (current);
+    startAtNextControls = true;
 }
 
 void ClippingChain::prepareOversampling (int maximumBlockSize)
@@ -283,6 +284,16 @@ int ClippingChain::chooseOversampling (int oversamplingIndex) const
     return oversamplers[(size_t) choice] != nullptr ? choice : 0;
 }
 
+int ClippingChain::latencyFor (int oversamplingIndex, bool oversampledCeiling, bool truePeakCeiling) const
+{
+    const auto* oversampler = oversamplers[(size_t) chooseOversampling (oversamplingIndex)].get();
+    const auto limiting = (oversampler != nullptr && oversampledCeiling) || truePeakCeiling;
+    const auto peaks = truePeakCeiling ? OvershootLimiter::Peaks::truePeaks : OvershootLimiter::Peaks::samplesAndCubic;
+
+    return (oversampler == nullptr ? 0 : juce::roundToInt (oversampler->getLatencyInSamples()))
+           + (limiting ? OvershootLimiter::latencyAt (preparedSampleRate, peaks) : 0);
+}
+
 // A newly chosen oversampler, and the stages that hold the ceiling in it,
 // restart from silence rather than replay audio from when they last ran; so
 // do the delay lines, rather than play audio aligned for another latency. A
@@ -315,10 +326,7 @@ void ClippingChain::switchProcessing (int oversamplingChoice, bool clampOversamp
     ceilingOversampled = clampOversampled;
     ceilingTruePeak = holdTruePeaks;
 
-    // The only place the latency is worked out: the oversampler's, and the
-    // limiter's look-ahead whenever it runs.
-    const auto latency = (oversampler == nullptr ? 0 : juce::roundToInt (oversampler->getLatencyInSamples()))
-                         + (limiting ? overshootLimiter.getLatency() : 0);
+    const auto latency = latencyFor (oversamplingChoice, clampOversampled, holdTruePeaks);
 
     if (choiceChanged || latency != currentLatency)
     {
@@ -350,7 +358,14 @@ ClippingChain::Measurements ClippingChain::process (juce::dsp::AudioBlock<float>
     jassert ((int) block.getNumSamples() <= preparedMaximumBlockSize);
 
     Measurements measurements;
-    setSmootherTargets (controls);
+
+    // A host sets its values between preparing and the first block (an
+    // offline render, a preset loaded before play): that block plays them
+    // from its first sample instead of ramping from the values at prepare().
+    if (std::exchange (startAtNextControls, false))
+        rearmSmoothers (controls);
+    else
+        setSmootherTargets (controls);
 
     const auto choice = chooseOversampling (controls.oversamplingIndex);
     switchProcessing (choice, choice != 0 && controls.oversampledCeiling, controls.truePeakCeiling);

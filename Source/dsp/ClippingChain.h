@@ -60,17 +60,28 @@ public:
     static constexpr int maxChannels = 2;
     static constexpr int numOversamplingChoices = 4;
 
+    // The longest block process() is prepared for, whatever the host offers:
+    // longer host blocks run as consecutive blocks of this length, which sound
+    // the same. Some hosts offer a million samples (Audacity), and preparing
+    // the oversamplers for that took seconds and hundreds of megabytes.
+    static constexpr int longestBlock = 8192;
+
     ClippingChain();
 
     void prepare (double sampleRate, int maximumBlockSize, int numInputChannels, const Controls& current);
 
-    // Processes one block in place; the block must not be longer than the
-    // prepared maximum. Returns the block's measurements.
+    // Processes one block in place; the block must not be longer than
+    // getMaximumBlockSize(). Returns the block's measurements.
     Measurements process (juce::dsp::AudioBlock<float> block, const Controls& controls,
                           Output output = Output::processed);
 
     int getMaximumBlockSize() const noexcept { return preparedMaximumBlockSize; }
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate; }
     int getCurrentLatency() const noexcept { return currentLatency; }
+
+    // The latency that process() will run at with these settings, known once
+    // prepared and before any block, for hosts that ask before processing.
+    int latencyFor (int oversamplingIndex, bool oversampledCeiling, bool truePeakCeiling) const;
     int getDelayLength() const noexcept { return delayLength; }
     const juce::dsp::Oversampling<float>* getOversampler (int index) const;
 
@@ -212,6 +223,10 @@ private:
     int currentLatency = 0;
     bool ceilingOversampled = false;
     bool ceilingTruePeak = false;
+
+    // Set by prepare(): the first block starts its smoothers at its own
+    // controls, which a host may have set after preparing.
+    bool startAtNextControls = true;
 
     Smoother inputGainSmoother, shapeSmoother, outputGainSmoother, masterGainSmoother, mixSmoother, edgeSmoother,
         lowProtectSmoother, ceilingSmoother, powerSmoother;

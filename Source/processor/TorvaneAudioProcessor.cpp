@@ -75,10 +75,12 @@ bool TorvaneAudioProcessor::hasEditor() const
 }
 
 // Presets are not host programs: the host sees one program. It carries a name
-// because VST3 validators reject a program list entry without one.
+// because VST3 validators reject a program list entry without one. LV2 hosts
+// list programs as presets beside the factory presets the bundle carries, where
+// one that changes nothing only misleads, so the LV2 bundle has none.
 int TorvaneAudioProcessor::getNumPrograms()
 {
-    return 1;
+    return wrapperType == wrapperType_LV2 ? 0 : 1;
 }
 int TorvaneAudioProcessor::getCurrentProgram()
 {

@@ -106,12 +106,18 @@ private:
     void processInSlices (juce::AudioBuffer<float>& buffer, ClippingChain::Output output);
     void processSlice (juce::dsp::AudioBlock<float> slice, ClippingChain::Output output);
     void publishMeters (const ClippingChain::Measurements& measurements, int numSamples);
+    float fallenWhileStopped (float level, float decayPerBlock) const;
 
     ClippingChain clippingChain;
 
     std::atomic<float> inputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> outputLevel[2] { 0.0f, 0.0f };
     std::atomic<float> clipAmount { 0.0f };
+
+    // When the last block ended and how long it was, for the meters' fall
+    // while the host has stopped calling.
+    std::atomic<double> lastBlockEndSeconds { 0.0 };
+    std::atomic<double> lastBlockSeconds { 0.0 };
 
     std::atomic<bool> ceilingOversampled { false };
     std::atomic<bool> truePeakCeiling { false };

@@ -14,12 +14,25 @@ namespace
     // The clip meter reads full scale when the ceiling removes on average a
     // sixth of full scale per sample and channel.
     constexpr float clipMeterScale = 6.0f;
+
+    // How long the host may go without a block, beyond two of its block
+    // lengths, before the meters count it as stopped.
+    constexpr double stoppedAfterSeconds = 0.1;
+
+    double nowInSeconds() noexcept
+    {
+        return juce::Time::getMillisecondCounterHiRes() * 0.001;
+    }
 }
 
+// The latency goes to the host before the first block: hosts that read it
+// once, before processing (offline renders), compensate it.
 void TorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    clippingChain.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels(), readControls());
-    setLatencySamples (0);
+    const auto controls = readControls();
+    clippingChain.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels(), controls);
+    setLatencySamples (
+        clippingChain.latencyFor (controls.oversamplingIndex, controls.oversampledCeiling, controls.truePeakCeiling));
 }
 
 void TorvaneAudioProcessor::releaseResources() {}
@@ -110,19 +123,40 @@ void TorvaneAudioProcessor::publishMeters (const ClippingChain::Measurements& me
     const auto sampleCount = juce::jmax (1.0f, (float) (numSamples * juce::jmax (getTotalNumInputChannels(), 1)));
     const auto clipValue = juce::jlimit (0.0f, 1.0f, measurements.clipSum / sampleCount * clipMeterScale);
     clipAmount.store (juce::jmax (clipAmount.load() * clipDecay, clipValue));
+
+    lastBlockSeconds.store (numSamples / clippingChain.getPreparedSampleRate());
+    lastBlockEndSeconds.store (nowInSeconds());
+}
+
+// A stopped host stops calling processBlock, which leaves the levels where its
+// last block put them: a lit clip meter over a silent track. Read once the
+// host has been quiet for longer than its block rhythm explains, they fall
+// from then on as a run of silent blocks would have let them fall.
+float TorvaneAudioProcessor::fallenWhileStopped (float level, float decayPerBlock) const
+{
+    const auto blockSeconds = lastBlockSeconds.load();
+
+    if (blockSeconds <= 0.0)
+        return level;
+
+    const auto stoppedSeconds =
+        nowInSeconds() - lastBlockEndSeconds.load() - juce::jmax (stoppedAfterSeconds, 2.0 * blockSeconds);
+
+    return stoppedSeconds > 0.0 ? level * (float) std::pow ((double) decayPerBlock, stoppedSeconds / blockSeconds)
+                                : level;
 }
 
 float TorvaneAudioProcessor::getInputLevel (int channel) const
 {
-    return inputLevel[juce::jlimit (0, 1, channel)].load();
+    return fallenWhileStopped (inputLevel[juce::jlimit (0, 1, channel)].load(), levelDecay);
 }
 
 float TorvaneAudioProcessor::getOutputLevel (int channel) const
 {
-    return outputLevel[juce::jlimit (0, 1, channel)].load();
+    return fallenWhileStopped (outputLevel[juce::jlimit (0, 1, channel)].load(), levelDecay);
 }
 
 float TorvaneAudioProcessor::getClipAmount() const
 {
-    return clipAmount.load();
+    return fallenWhileStopped (clipAmount.load(), clipDecay);
 }

@@ -356,21 +356,29 @@ TEST (ClippingChain, ModeChangesAtTheFirstSampleOfTheNextBlock)
         ASSERT_EQ (switched[0][i], reference[0][i]) << "sample " << i;
 }
 
+// Also a host that offers a million-sample block (Audacity) and plays blocks
+// longer than the chain prepares for.
 TEST (ClippingChain, OverlongHostBlockSoundsLikeLegalBlocks)
 {
     for (float oversampling : { 0.0f, 1.0f, 2.0f, 3.0f })
     {
         const Settings settings { { "oversampling", oversampling }, { "input", 9 } };
-        const auto in = testProgramme (48000.0, 1000);
+        const auto in = testProgramme (48000.0, 20000);
 
         auto overlong = makeProcessor (settings, 48000.0, 256);
+        auto offeredAMillion = makeProcessor (settings, 48000.0, 1 << 20);
         auto legal = makeProcessor (settings, 48000.0, 256);
         const auto outOverlong = process (*overlong, in, 1000);
+        const auto outOfferedAMillion = process (*offeredAMillion, in, 20000);
         const auto outLegal = process (*legal, in, 256);
 
         for (size_t c = 0; c < 2; ++c)
             for (size_t i = 0; i < in[c].size(); ++i)
+            {
                 ASSERT_EQ (outOverlong[c][i], outLegal[c][i]) << "oversampling " << oversampling << ", sample " << i;
+                ASSERT_EQ (outOfferedAMillion[c][i], outLegal[c][i])
+                    << "oversampling " << oversampling << ", sample " << i;
+            }
 
         EXPECT_EQ (overlong->getInputLevel (0), legal->getInputLevel (0));
         EXPECT_EQ (overlong->getClipAmount(), legal->getClipAmount());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 using namespace ProcessorHarness;
@@ -154,4 +155,26 @@ TEST (Metering, MetersHoldWhileTheHostBypasses)
                                          processor->getClipAmount() }))
             << "choice " << choice;
     }
+}
+
+// A stopped host calls no block. Right after a block the levels are as it left
+// them; once the host has been quiet for longer than its blocks explain, they
+// fall as over silence.
+TEST (Metering, LevelsFallWhileTheHostCallsNoBlock)
+{
+    auto processor = makeProcessor ({ { "mode", 1 }, { "ceiling", -12 }, { "oversampling", 0 } }, 48000.0, 512);
+    process (*processor, nyquistSquare (512, 4.0f), 512);
+
+    const auto levels = [&] {
+        return std::array<float, 3> { processor->getInputLevel (0), processor->getOutputLevel (0),
+                                      processor->getClipAmount() };
+    };
+    const auto lit = levels();
+    EXPECT_GT (*std::min_element (lit.begin(), lit.end()), 0.7f);
+
+    // 0.1 s, then 0.5 s of 512-sample blocks: 47 falls of 0.87 (0.86 for the clip meter).
+    juce::Thread::sleep (600);
+
+    for (const auto level : levels())
+        EXPECT_LT (level, 0.01f);
 }

@@ -19,12 +19,13 @@ namespace
     }
 }
 
-TEST (Oversampling, HostSeesTheRecordedLatencyAfterTheFirstBlock)
+// Hosts that render offline read the latency once, before the first block.
+TEST (Oversampling, HostSeesTheRecordedLatencyFromPrepareToPlayOn)
 {
     for (int choice = 0; choice < 4; ++choice)
     {
         auto processor = makeProcessor ({ { "oversampling", (float) choice } }, 48000.0, 512);
-        EXPECT_EQ (processor->getLatencySamples(), 0) << "prepareToPlay reports no latency";
+        EXPECT_EQ (processor->getLatencySamples(), recordedLatency[choice]) << "choice " << choice << ", prepared";
 
         process (*processor, noise (2, 512, 0.5f), 512);
         EXPECT_EQ (processor->getLatencySamples(), choice == 0 ? 0 : independentLatency (choice))

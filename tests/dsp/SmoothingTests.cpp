@@ -112,3 +112,25 @@ TEST (Smoothing, FirstBlockAfterPrepareStartsAtTheSettings)
     for (size_t i = 0; i < 512; ++i)
         EXPECT_NEAR (mixedOut[1][i], in[1][i] * gain, 1.0e-6f);
 }
+
+// A host may set its values between prepareToPlay and the first block (an
+// offline render, a preset loaded before play): the first block plays them
+// from its first sample; a change after that block ramps.
+TEST (Smoothing, ValuesSetBeforeTheFirstBlockPlayFromItsFirstSample)
+{
+    auto processor = makeProcessor ({ { "oversampling", 0.0f } }, 48000.0, 512);
+    processor->setParameterValue ("mix", 0.0f);
+    processor->setParameterValue ("master", -6.0f);
+
+    const auto in = noise (2, 1024, 0.5f);
+    const auto out = process (*processor, in, 512, [&] (int block) {
+        if (block == 1)
+            processor->setParameterValue ("master", 0.0f);
+    });
+    const auto gain = std::pow (10.0, -6.0 / 20.0);
+
+    for (size_t i = 0; i < 512; ++i)
+        ASSERT_NEAR (out[0][i], in[0][i] * gain, 1.0e-6) << "sample " << i;
+
+    EXPECT_NEAR (out[0][512] / (double) in[0][512], gain + (1.0 - gain) / 1440.0, 1.0e-4) << "ramps after it";
+}

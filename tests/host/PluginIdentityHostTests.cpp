@@ -40,7 +40,7 @@ TEST_P (PluginIdentityHost, DescriptionAsTheHostScansIt)
     EXPECT_FALSE (description.isInstrument);
 }
 
-TEST_P (PluginIdentityHost, StereoEffectWithoutMidiNoLatencyAndOneNamedProgram)
+TEST_P (PluginIdentityHost, StereoEffectWithoutMidiAndWithItsPresets)
 {
     auto plugin = loadBuiltPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
@@ -48,20 +48,20 @@ TEST_P (PluginIdentityHost, StereoEffectWithoutMidiNoLatencyAndOneNamedProgram)
     EXPECT_EQ (plugin->getName(), "Torvane");
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
-    EXPECT_EQ (plugin->getLatencySamples(), 0);
     EXPECT_NEAR (plugin->getTailLengthSeconds(), expectedIdentity (GetParam()).tailSeconds, 1.0e-9);
     EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
 
-    // The plug-in has one program; JUCE's LV2 host lists the bundle's presets
-    // as programs, and those are the factory presets beside JUCE's default.
+    // A VST3 host sees one named program. JUCE's LV2 host lists the bundle's
+    // presets as programs: the factory presets, without a default that would
+    // change nothing.
     auto programs = PluginHost::programNames (*plugin);
     programs.sort (false);
     auto expected = juce::StringArray { "Default" };
 
     if (GetParam() == PluginHost::Format::lv2)
-        expected.addArray ({ "Punchy Drums", "Loud Mix Bus", "Snare Forward", "Clipper Glue", "Warm Masters",
-                             "Parallel Smash", "Vocal Peak Tame", "808 Grip", "Aggro Guitars", "Clean Loudness" });
+        expected = { "Punchy Drums",   "Loud Mix Bus",    "Snare Forward", "Clipper Glue",  "Warm Masters",
+                     "Parallel Smash", "Vocal Peak Tame", "808 Grip",      "Aggro Guitars", "Clean Loudness" };
 
     expected.sort (false);
     EXPECT_EQ (programs, expected);

@@ -25,7 +25,7 @@ echo "sord_validate: $(echo "$report" | grep '^Found' || echo 'no summary')"
 grep -q 'a lv2:Plugin , lv2:LimiterPlugin , doap:Project' "$bundle/dsp.ttl" || fail "dsp.ttl lacks the limiter class"
 ! grep -q 'foaf:mbox <>' "$bundle/dsp.ttl" || fail "dsp.ttl still gives the Turtle file as the vendor's mailbox"
 grep -q -Pzo 'lv2:optionalFeature\n\t\tui:resize ,' "$bundle/ui.ttl" || fail "ui.ttl does not offer a resizable editor"
-grep -q 'rdfs:label "Program"' "$bundle/manifest.ttl" || fail "manifest.ttl does not describe the program property"
+! grep -q ':Program>' "$bundle/manifest.ttl" || fail "manifest.ttl lists a program preset, which changes nothing"
 [ "$(grep -c 'a lv2:InputPort , lv2:ControlPort' "$bundle/dsp.ttl")" -eq 13 ] ||
     fail "dsp.ttl does not declare the eleven parameters as control ports beside free-wheeling and enabled"
 [ "$(grep -c 'units:unit units:\(db\|pc\)' "$bundle/dsp.ttl")" -eq 8 ] || fail "dsp.ttl lacks the parameters' units"

@@ -51,12 +51,6 @@ amend(ui.ttl "lv2:optionalFeature\n\t\tui:[a-zA-Z]+ ,\n\t\topts:interface ,\n"
              "lv2:optionalFeature\n\t\tui:resize ,\n"
              "lv2:optionalFeature\n\t\tui:resize ,\n\t\topts:options")
 
-# The default preset selects program 0 through a property that the generator
-# never describes; validators and hosts look for its definition and label.
-amend(manifest.ttl "(<${PLUGIN_URI}:Program> \"0\"\\^\\^xsd:int ; \\] \\.\n)"
-                   "\\1\n<${PLUGIN_URI}:Program>\n\ta <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n\trdfs:label \"Program\" ;\n\trdfs:comment \"The plug-in program that a preset selects.\" ;\n\trdfs:range xsd:int .\n"
-                   "rdfs:label \"Program\"")
-
 # JUCE's parameters carry no unit that its LV2 generator could write; hosts
 # show the LV2 units beside the values of the parameters' control ports.
 amend(dsp.ttl "(\t\tlv2:symbol \"(input|ceiling|output|master)\" ;\n)"
