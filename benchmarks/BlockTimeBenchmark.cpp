@@ -2,8 +2,9 @@
 // run on an audio thread of its own while the main thread serves as the
 // message thread: steady blocks, and the blocks that carry each kind of event
 // (switching the oversampling choice or the mode, toggling power or the host's
-// bypass, the first block after a state restore). Wall time, for that is what
-// a real-time deadline counts. Prints figures; asserts nothing.
+// bypass, the first block after a state restore), at each oversampling choice
+// without and with the True-Peak Ceiling. Wall time, for that is what a
+// real-time deadline counts. Prints figures; asserts nothing.
 
 #include "BlockTimes.h"
 #include "HostThreads.h"
@@ -25,6 +26,7 @@ namespace
     constexpr int blocksBetweenEvents = 40;
 
     const char* const choiceNames[] { "Off", "2x", "4x", "8x" };
+    const char* const truePeakChoiceNames[] { "OffTP", "2xTP", "4xTP", "8xTP" };
 
     using Kind = BlockTimes::Kind;
     using Clock = std::chrono::steady_clock;
@@ -87,6 +89,18 @@ namespace
         {
             HostThreads::callOnMessageThread (
                 [&] { plugin.setStateInformation (state.getData(), (int) state.getSize()); });
+        }
+
+        // A setting of the plug-in's own rather than a parameter: the host
+        // sets it with a state.
+        void setTruePeakCeiling (bool on)
+        {
+            const auto xml =
+                juce::parseXML (juce::String ("<PARAMETERS truePeakCeiling=\"") + (on ? "1" : "0") + "\"/>");
+            juce::MemoryBlock chunk;
+            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+            HostThreads::callOnMessageThread ([&] { PluginHost::setComponentState (plugin, chunk); });
+            play (blocksBetweenEvents);
         }
 
     private:
@@ -207,8 +221,13 @@ int main()
     HostThreads::runAsAudioThread ([&] {
         Player player (*plugin);
 
-        for (int choice = 0; choice < 4; ++choice)
-            measureChoice (player, choice).print (stdout, choiceNames[choice]);
+        for (const auto truePeak : { false, true })
+        {
+            player.setTruePeakCeiling (truePeak);
+
+            for (int choice = 0; choice < 4; ++choice)
+                measureChoice (player, choice).print (stdout, (truePeak ? truePeakChoiceNames : choiceNames)[choice]);
+        }
     });
 
     return 0;

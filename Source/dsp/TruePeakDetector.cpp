@@ -1,5 +1,7 @@
 #include "dsp/TruePeakDetector.h"
 
+#include <algorithm>
+
 namespace
 {
     // Side lobes near -50 dB with a main lobe narrow enough that the fine
@@ -64,22 +66,36 @@ TruePeakDetector::Interpolation<numPoints, numTaps>::Interpolation (Kernel&& ker
                 (float) kernel ((double) (firstSample + j - (historyLength - 1 - lead)) - (double) p / numPoints);
 }
 
+// Each tap's products for its points are vector operations, added tap by tap
+// as the points' sums; the compiler left the plain loops scalar, at four
+// times the instructions.
 template <int numPoints, int numTaps>
 float TruePeakDetector::Interpolation<numPoints, numTaps>::peak (const float* oldestFirst) const noexcept
 {
+    using Register = juce::dsp::SIMDRegister<float>;
+    static_assert (numPoints % Register::size() == 0, "whole registers of points");
+    constexpr auto numRegisters = (size_t) numPoints / Register::size();
+
     const auto* samples = oldestFirst + firstSample;
-    Points points {};
+    std::array<Register, numRegisters> points;
+    points.fill (Register::expand (0.0f));
 
     for (size_t j = 0; j < (size_t) numTaps; ++j)
-        for (size_t p = 0; p < (size_t) numPoints; ++p)
-            points[p] += taps[j][p] * samples[j];
+    {
+        const auto sample = Register::expand (samples[j]);
 
-    float largest = 0.0f;
+        for (size_t r = 0; r < numRegisters; ++r)
+            points[r] += Register::fromRawArray (taps[j].data() + r * Register::size()) * sample;
+    }
 
-    for (const auto point : points)
-        largest = juce::jmax (largest, std::abs (point));
+    auto largest = Register::abs (points[0]);
 
-    return largest;
+    for (size_t r = 1; r < numRegisters; ++r)
+        largest = Register::max (largest, Register::abs (points[r]));
+
+    alignas (16) std::array<float, Register::size()> lanes;
+    largest.copyToRawArray (lanes.data());
+    return *std::max_element (lanes.begin(), lanes.end());
 }
 
 TruePeakDetector::TruePeakDetector()

@@ -39,7 +39,7 @@ private:
     struct Interpolation
     {
         using Points = std::array<float, (size_t) numPoints>;
-        std::array<Points, (size_t) numTaps> taps {};
+        alignas (16) std::array<Points, (size_t) numTaps> taps {};
 
         // The first of the history's samples the taps read.
         static constexpr int firstSample = lead - numTaps / 2;
