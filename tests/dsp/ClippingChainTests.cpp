@@ -368,9 +368,17 @@ TEST (ClippingChain, OverlongHostBlockSoundsLikeLegalBlocks)
         auto overlong = makeProcessor (settings, 48000.0, 256);
         auto offeredAMillion = makeProcessor (settings, 48000.0, 1 << 20);
         auto legal = makeProcessor (settings, 48000.0, 256);
-        const auto outOverlong = process (*overlong, in, 1000);
-        const auto outOfferedAMillion = process (*offeredAMillion, in, 20000);
+
+        // Each one's meters are read right after its run: left without blocks
+        // for a while, as a stopped host leaves it, a processor's meters fall.
+        const auto metersOf = [] (const TorvaneAudioProcessor& p) {
+            return std::pair (p.getInputLevel (0), p.getClipAmount());
+        };
         const auto outLegal = process (*legal, in, 256);
+        const auto legalMeters = metersOf (*legal);
+        const auto outOverlong = process (*overlong, in, 1000);
+        const auto overlongMeters = metersOf (*overlong);
+        const auto outOfferedAMillion = process (*offeredAMillion, in, 20000);
 
         for (size_t c = 0; c < 2; ++c)
             for (size_t i = 0; i < in[c].size(); ++i)
@@ -380,8 +388,7 @@ TEST (ClippingChain, OverlongHostBlockSoundsLikeLegalBlocks)
                     << "oversampling " << oversampling << ", sample " << i;
             }
 
-        EXPECT_EQ (overlong->getInputLevel (0), legal->getInputLevel (0));
-        EXPECT_EQ (overlong->getClipAmount(), legal->getClipAmount());
+        EXPECT_EQ (overlongMeters, legalMeters);
         EXPECT_EQ (overlong->getLatencySamples(), legal->getLatencySamples());
     }
 }
