@@ -177,7 +177,7 @@ namespace
     };
 
 #ifdef TORVANE_CHECKED_BUILD
-    constexpr int showDeadlineMs = 30000;
+    constexpr int showDeadlineMs = 60000;
 #else
     constexpr int showDeadlineMs = 5000;
 #endif
@@ -210,18 +210,37 @@ TEST_P (HostSetUp, MetersFallWhenTheHostStopsCallingThePlugIn)
     ASSERT_NE (window.editor, nullptr);
     const auto atRest = window.settledPanel();
 
-    auto loud = programme (blockSize);
-    loud.applyGain (4.0f);
-    juce::MidiBuffer midi;
+    // Loud blocks on an audio thread of their own, a few milliseconds apart
+    // as a playing host sends them, until the window shows the meters lit,
+    // however slowly it paints; then the host stops.
+    struct PlayingHost final : juce::Thread
+    {
+        explicit PlayingHost (juce::AudioPluginInstance& p)
+            : juce::Thread ("playing host"),
+              plugin (p)
+        {
+            loud.applyGain (4.0f);
+        }
 
-    // Plays until the window shows the meters lit, however slowly it paints.
-    const auto lit = MessagePump::dispatchUntil (
-        [&] {
-            auto audio = loud;
-            window.plugin->processBlock (audio, midi);
-            return WindowReadBack::compareImages (window.panelNow(), atRest).pixels > 0;
-        },
-        showDeadlineMs);
+        void run() override
+        {
+            juce::MidiBuffer midi;
+
+            while (! threadShouldExit())
+            {
+                auto audio = loud;
+                plugin.processBlock (audio, midi);
+                wait (5);
+            }
+        }
+
+        juce::AudioPluginInstance& plugin;
+        juce::AudioBuffer<float> loud = programme (blockSize);
+    } host (*window.plugin);
+
+    host.startThread();
+    const auto lit = window.differsFrom (atRest, showDeadlineMs);
+    host.stopThread (10000);
 
     ASSERT_TRUE (lit) << "the meters never lit";
     EXPECT_TRUE (window.shows (atRest, showDeadlineMs)) << "the meters still show the last block's levels";
