@@ -124,8 +124,13 @@ void TorvaneAudioProcessor::publishMeters (const ClippingChain::Measurements& me
     const auto clipValue = juce::jlimit (0.0f, 1.0f, measurements.clipSum / sampleCount * clipMeterScale);
     clipAmount.store (juce::jmax (clipAmount.load() * clipDecay, clipValue));
 
-    lastBlockSeconds.store (numSamples / clippingChain.getPreparedSampleRate());
-    lastBlockEndSeconds.store (nowInSeconds());
+    // A block of no samples (LV2 hosts run one to deliver events while
+    // stopped) is no audio: the meters go on falling from the last real one.
+    if (numSamples > 0)
+    {
+        lastBlockSeconds.store (numSamples / clippingChain.getPreparedSampleRate());
+        lastBlockEndSeconds.store (nowInSeconds());
+    }
 }
 
 // A stopped host stops calling processBlock, which leaves the levels where its

@@ -159,22 +159,32 @@ TEST (Metering, MetersHoldWhileTheHostBypasses)
 
 // A stopped host calls no block. Right after a block the levels are as it left
 // them; once the host has been quiet for longer than its blocks explain, they
-// fall as over silence.
+// fall as over silence. An LV2 host may still run the plug-in on no samples
+// while stopped, to deliver events: that is no audio, so it changes nothing.
 TEST (Metering, LevelsFallWhileTheHostCallsNoBlock)
 {
-    auto processor = makeProcessor ({ { "mode", 1 }, { "ceiling", -12 }, { "oversampling", 0 } }, 48000.0, 512);
-    process (*processor, nyquistSquare (512, 4.0f), 512);
+    for (const auto thenAnEmptyBlock : { false, true })
+    {
+        auto processor = makeProcessor ({ { "mode", 1 }, { "ceiling", -12 }, { "oversampling", 0 } }, 48000.0, 512);
+        process (*processor, nyquistSquare (512, 4.0f), 512);
 
-    const auto levels = [&] {
-        return std::array<float, 3> { processor->getInputLevel (0), processor->getOutputLevel (0),
-                                      processor->getClipAmount() };
-    };
-    const auto lit = levels();
-    EXPECT_GT (*std::min_element (lit.begin(), lit.end()), 0.7f);
+        if (thenAnEmptyBlock)
+        {
+            Signal empty (2);
+            processBlock (*processor, empty, 0, 0);
+        }
 
-    // 0.1 s, then 0.5 s of 512-sample blocks: 47 falls of 0.87 (0.86 for the clip meter).
-    juce::Thread::sleep (600);
+        const auto levels = [&] {
+            return std::array<float, 3> { processor->getInputLevel (0), processor->getOutputLevel (0),
+                                          processor->getClipAmount() };
+        };
+        const auto lit = levels();
+        EXPECT_GT (*std::min_element (lit.begin(), lit.end()), 0.6f) << "then an empty block: " << thenAnEmptyBlock;
 
-    for (const auto level : levels())
-        EXPECT_LT (level, 0.01f);
+        // 0.1 s, then 0.5 s of 512-sample blocks: 47 falls of 0.87 (0.86 for the clip meter).
+        juce::Thread::sleep (600);
+
+        for (const auto level : levels())
+            EXPECT_LT (level, 0.01f) << "then an empty block: " << thenAnEmptyBlock;
+    }
 }

@@ -70,7 +70,8 @@ TEST_P (EditorHost, TheOpenWindowShowsAModeTheHostSets)
 
     const auto panelArea = editor->getLocalBounds().withTrimmedTop (editor->getHeight() / 6);
     const auto panelOnScreen = [&] { return WindowReadBack::windowOnScreen (*editor).getClippedImage (panelArea); };
-    const auto withPunch = WindowReadBack::settledWindow (*editor).getClippedImage (panelArea);
+    const auto withPunch = WindowReadBack::settledWindow (*editor, 15000).getClippedImage (panelArea);
+    ASSERT_TRUE (WindowReadBack::paintedAll (withPunch)) << "the window never painted";
 
     HostTestSupport::setParameter (*plugin, "Mode", 0.0f);    // Soft
     PluginHost::settle (*plugin, 48000.0, 512);
@@ -85,21 +86,6 @@ TEST_P (EditorHost, TheOpenWindowShowsAModeTheHostSets)
 
 namespace
 {
-    // A window that never painted reads back as the X server's black. The
-    // panel's darkest colours are well above it, so a face with nearly no
-    // black pixels left has been painted all over.
-    double blackFraction (const juce::Image& image)
-    {
-        int black = 0;
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if ((image.getPixelAt (x, y).getARGB() & 0x00ffffff) == 0)
-                    ++black;
-
-        return (double) black / (double) juce::jmax (1, image.getWidth() * image.getHeight());
-    }
-
     // The checked builds paint several times slower; a window that never
     // paints fails there all the same.
 #ifdef TORVANE_CHECKED_BUILD
@@ -134,12 +120,13 @@ namespace
 
         // Of the part of the window that no later window covers: the server
         // keeps no picture of a covered part.
-        double blackPart() const
+        juce::Image uncoveredPicture() const
         {
-            return blackFraction (WindowReadBack::windowOnScreen (*editor).getClippedImage (uncoveredArea()));
+            return WindowReadBack::windowOnScreen (*editor).getClippedImage (uncoveredArea());
         }
 
-        bool paintedAll() const { return blackPart() < 0.001; }
+        double blackPart() const { return WindowReadBack::blackFraction (uncoveredPicture()); }
+        bool paintedAll() const { return WindowReadBack::paintedAll (uncoveredPicture()); }
 
         // A window to the right, opened later, frame and all.
         juce::Rectangle<int> uncoveredArea() const

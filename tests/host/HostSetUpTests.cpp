@@ -123,6 +123,12 @@ TEST (HostSetUpVst3, LatencyOfARestoredStateIsReportedBeforeTheFirstBlock)
 
 namespace
 {
+#ifdef TORVANE_CHECKED_BUILD
+    constexpr int showDeadlineMs = 60000;
+#else
+    constexpr int showDeadlineMs = 5000;
+#endif
+
     struct ShownEditor
     {
         explicit ShownEditor (PluginHost::Format format)
@@ -151,7 +157,7 @@ namespace
 
         juce::Image settledPanel() const
         {
-            return WindowReadBack::settledWindow (*editor).getClippedImage (panelArea());
+            return WindowReadBack::settledWindow (*editor, showDeadlineMs).getClippedImage (panelArea());
         }
 
         // Below the menu bar, which marks the preset modified.
@@ -175,12 +181,6 @@ namespace
         std::unique_ptr<juce::AudioPluginInstance> plugin;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
     };
-
-#ifdef TORVANE_CHECKED_BUILD
-    constexpr int showDeadlineMs = 60000;
-#else
-    constexpr int showDeadlineMs = 5000;
-#endif
 }
 
 // A host that is stopped calls no block, and an LV2 host tells the editor of
@@ -194,6 +194,7 @@ TEST_P (HostSetUp, TheOpenEditorShowsAValueTheHostSetsWhileStopped)
     const ShownEditor window (GetParam());
     ASSERT_NE (window.editor, nullptr);
     const auto withPunch = window.settledPanel();
+    ASSERT_TRUE (WindowReadBack::paintedAll (withPunch)) << "the window never painted";
 
     HostTestSupport::setParameter (*window.plugin, "Mode", 0.0f);   // Soft, with no block played
     EXPECT_TRUE (window.differsFrom (withPunch, showDeadlineMs)) << "the window still shows Punch";
@@ -209,6 +210,7 @@ TEST_P (HostSetUp, MetersFallWhenTheHostStopsCallingThePlugIn)
     const ShownEditor window (GetParam());
     ASSERT_NE (window.editor, nullptr);
     const auto atRest = window.settledPanel();
+    ASSERT_TRUE (WindowReadBack::paintedAll (atRest)) << "the window never painted";
 
     // Loud blocks on an audio thread of their own, a few milliseconds apart
     // as a playing host sends them, until the window shows the meters lit,

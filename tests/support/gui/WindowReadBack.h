@@ -106,9 +106,31 @@ namespace WindowReadBack
         return difference;
     }
 
-    // The window once two read-backs 200 ms apart agree, delivering messages
-    // meanwhile: a loaded machine may take several ticks and the repaints
-    // they ask for to catch up.
+    // A window that never painted reads back as the X server's black. The
+    // panel's darkest colours are well above it, so a face with nearly no
+    // black pixels left has been painted all over.
+    inline double blackFraction (const juce::Image& image)
+    {
+        int black = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if ((image.getPixelAt (x, y).getARGB() & 0x00ffffff) == 0)
+                    ++black;
+
+        return (double) black / (double) juce::jmax (1, image.getWidth() * image.getHeight());
+    }
+
+    inline bool paintedAll (const juce::Image& image)
+    {
+        return blackFraction (image) < 0.001;
+    }
+
+    // The window once it has painted all over and two read-backs 200 ms apart
+    // agree, delivering messages meanwhile: a loaded machine may take several
+    // ticks and the repaints they ask for to catch up, and a window that has
+    // not painted yet reads back the same black twice. A window that never
+    // settles comes back as last read, for the caller's checks to fail on.
     inline juce::Image settledWindow (juce::Component& window, int timeoutMilliseconds = 5000)
     {
         MessagePump::dispatchFor (200);
@@ -120,7 +142,7 @@ namespace WindowReadBack
             MessagePump::dispatchFor (200);
             auto later = windowOnScreen (window);
 
-            if (compareImages (later, onScreen).pixels == 0)
+            if (paintedAll (later) && compareImages (later, onScreen).pixels == 0)
                 break;
 
             onScreen = std::move (later);
