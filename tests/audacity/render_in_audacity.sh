@@ -98,6 +98,13 @@ if [ "${1:-}" != "--inner" ]; then
         exec {shared}<&-
         exec "$BASH" "$script" --inner "$args"'
     keep=("$work")
+    # A checkout, bundle or render tool under /tmp must stay reachable too:
+    # this script runs again from there.
+    for path in "$self" "$bundle" "$render_tool"; do
+        case "$path" in
+            /tmp/?*/*) top="${path#/tmp/}" && keep+=("/tmp/${top%%/*}") ;;
+        esac
+    done
     [ -d /tmp/.X11-unix ] && keep+=(/tmp/.X11-unix)
     [ -n "${XAUTHORITY:-}" ] && keep+=("$(dirname "$XAUTHORITY")")
     printf '%s\n' "$bundle" "$2" "$render_tool" "$work" >"$work/args"
